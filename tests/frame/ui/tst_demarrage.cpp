@@ -385,6 +385,54 @@ class TestDemarrage : public QObject {
         QCOMPARE(b.lignesJournal().size(), 2);
     }
 
+    // The signing key is made beside the shop database, readable by its user alone; the demo's
+    // tickets are sealed; the start, a clock read before the last ticket and the stop are in
+    // the signed events journal.
+    void registresFiscaux() {
+        BoutiqueTest b(BoutiqueTest::Base::Demo);
+        {
+            Form1 f(b.services());
+            QVERIFY(f.demarrer());
+            f.show();
+            b.horloge.regler(QDateTime(QDate(2024, 3, 5), QTime(19, 2, 10)));
+            f.findChild<QPushButton*>("Quitter")->click();
+        }
+        QCOMPARE(QFile::permissions(b.chemin("cle_fiscale.pem")),
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                     QFileDevice::WriteUser);
+        QVERIFY(QFile::exists(b.chemin("cle_fiscale_publique.pem")));
+        QVERIFY(b.ouvrir());
+        QStringList genres;
+        QSqlQuery q(b.bdd.connexion());
+        QVERIFY(executer(q, "SELECT Genre FROM EVENEMENTS ORDER BY Numero"));
+        while (q.next())
+            genres << q.value(0).toString();
+        QCOMPARE(genres, (QStringList{"SCELLEMENT", "HORLOGE EN ARRIERE", "DEMARRAGE", "ARRET"}));
+        QCOMPARE(b.valeur("SELECT count(*) FROM TICKETS WHERE TicketClos <> 0 AND Signature IS "
+                          "NULL")
+                     .toInt(),
+                 0);
+        QVERIFY(b.valeur("SELECT count(*) FROM TICKETS WHERE Chainage IS NOT NULL").toInt() > 0);
+    }
+
+    // A key file that cannot be read is never replaced (what it signed would no longer check):
+    // the start stops and says why.
+    void cleAbimee() {
+        BoutiqueTest b(BoutiqueTest::Base::Demo);
+        QFile cle(b.chemin("cle_fiscale.pem"));
+        QVERIFY(cle.open(QIODevice::WriteOnly));
+        cle.write("-----BEGIN PRIVATE KEY-----\nabîmée\n");
+        cle.close();
+        Form1 f(b.services());
+        QVERIFY(!f.demarrer());
+        QCOMPARE(b.dialogues.boites.size(), 1);
+        QVERIFY2(b.dialogues.boites[0].texte.contains("clé de signature"),
+                 qPrintable(b.dialogues.boites[0].texte));
+        QVERIFY(cle.open(QIODevice::ReadOnly));
+        QVERIFY(cle.readAll().contains("abîmée"));
+        QCOMPARE(b.valeur("SELECT count(*) FROM TICKETS WHERE Signature IS NOT NULL").toInt(), 0);
+    }
+
     void caseDeFermeture() {
         BoutiqueTest b(BoutiqueTest::Base::Demo);
         Form1 f(b.services());
