@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
@@ -16,26 +17,28 @@ namespace {
 const QDateTime kMatin(QDate(2026, 3, 5), QTime(9, 1, 22));
 
 // A shop with three closed tickets (several rates, a discount, a payment line), an open one,
-// three events and one closure, all signed with the test key.
+// three events and one closure, all signed with the test key. Or, as `caisses` tells, its
+// tickets closed by several tills in turn, the first `veille` of them the day before.
 struct Magasin {
     BoutiqueTest b;
-    QList<qint64> tickets; // by chain place
-    Magasin() {
+    QList<qint64> tickets; // in their closing order (one till: its chain's places)
+    explicit Magasin(const QStringList& caisses = {"1", "1", "1"}, int veille = 0) {
         exiger(b.ouvrir(), "ouverture de la boutique");
         exiger(b.sql("INSERT INTO ARTICLES (CodeArticle, libelle, PrixVenteTTC, tauxTVAvente, "
                      "EnStock) VALUES ('ROBE', 'Robe', 55, 20, 5), ('LIVRE', 'Livre', 21.10, "
                      "5.5, 5), ('MASQUE', 'Masque', 10, 10, 5)"),
                "articles");
         const QList<QStringList> ventes = {{"ROBE", "LIVRE"}, {"MASQUE", "ROBE"}, {"LIVRE"}};
-        for (int i = 0; i < ventes.size(); ++i) {
-            Caisse c(b.bdd, b.cle, QStringLiteral("1"), 1);
+        for (int i = 0; i < caisses.size(); ++i) {
+            Caisse c(b.bdd, b.cle, caisses[i], 1);
             exiger(c.ouvrirTicket(), "ticket ouvert");
-            for (const QString& code : ventes[i])
+            for (const QString& code : ventes[i % ventes.size()])
                 exiger(c.vendre(*c.lire(code)->article), "article vendu");
             if (i == 1)
                 exiger(c.remiseSurTotal(10), "remise");
             exiger(c.payer(QStringLiteral("CB"), c.totaux().restant), "paiement");
-            const Resultat<Caisse::Cloture> clos = c.terminer(kMatin.addSecs(600 * i));
+            const Resultat<Caisse::Cloture> clos =
+                c.terminer(kMatin.addDays(i < veille ? -1 : 0).addSecs(600 * i));
             exiger(clos, "ticket clos");
             tickets << clos->numero;
         }
@@ -52,7 +55,7 @@ struct Magasin {
     // The day's closure, as the "Clôture du jour" button makes it.
     void cloturer() {
         const Resultat<QList<textefiscal::Cloture>> z =
-            clotures::clotureDuJour(b.bdd, b.cle, kMatin.addSecs(7200));
+            clotures::clotureDuJour(b.bdd, b.cle, kMatin.addSecs(7200), QStringLiteral("1"));
         exiger(z, "clôture du jour");
     }
     // A closure signed with the right key over figures that are not its tickets'.
@@ -77,12 +80,32 @@ struct Magasin {
         exiger(cle, "clé publique");
         return verification::verifier(b.bdd, *cle);
     }
+    // The start-up's check of the last `combien` tickets of each till's chain.
+    Resultat<QString> verifierDerniers(qint64 combien) {
+        const Resultat<ClePublique> cle = ClePublique::lire(b.cle.publiquePem());
+        exiger(cle, "clé publique");
+        return verification::verifierDerniers(b.bdd, *cle, combien);
+    }
+    // One more dress sold and paid by card on till `caisse`, closed at `quand`.
+    qint64 vente(const QString& caisse, const QDateTime& quand) {
+        Caisse c(b.bdd, b.cle, caisse, 1);
+        exiger(c.ouvrirTicket(), "ticket ouvert");
+        exiger(c.vendre(*c.lire(QStringLiteral("MASQUE"))->article), "article vendu");
+        exiger(c.payer(QStringLiteral("CB"), c.totaux().restant), "paiement");
+        const Resultat<Caisse::Cloture> clos = c.terminer(quand);
+        exiger(clos, "ticket clos");
+        return clos.ok() ? clos->numero : 0;
+    }
     QString nommer(QString texte) const {
         for (int i = 0; i < tickets.size(); ++i)
             texte.replace(QStringLiteral("{T%1}").arg(i + 1), QString::number(tickets[i]));
         return texte;
     }
 };
+
+// Tills 1 and 2 closing in turn: till 1's chain is {T1}, {T3}, {T5}, till 2's {T2}, {T4}, {T6}
+// (with `veille` 2, the first of each chain is closed the day before the others).
+const QStringList kDeuxCaisses = {"1", "2", "1", "2", "1", "2"};
 
 } // namespace
 
@@ -216,6 +239,65 @@ class TestVerification : public QObject {
         QVERIFY2(bilan->echec.contains(m.nommer(attendu)), qPrintable(bilan->echec));
     }
 
+    // Each till signs in a chain of its own: tickets of two tills in turn are sound, whole and
+    // from each chain's end.
+    void deuxCaisses() {
+        Magasin m(kDeuxCaisses, 2);
+        const Resultat<verification::Bilan> bilan = m.verifier();
+        QVERIFY2(bilan, qPrintable(bilan.raison()));
+        QVERIFY2(bilan->sain(), qPrintable(bilan->echec));
+        QCOMPARE(bilan->tickets, qint64(6));
+        const Resultat<QString> derniers = m.verifierDerniers(2);
+        QVERIFY2(derniers, qPrintable(derniers.raison()));
+        QVERIFY2(derniers->isEmpty(), qPrintable(*derniers));
+    }
+
+    // A change to one till's chain is found and named with its till, by the whole check and by
+    // the start-up's check of each chain's last two tickets alike.
+    void alterationDeuxCaisses_data() {
+        QTest::addColumn<QStringList>("requetes");
+        QTest::addColumn<QString>("attendu");
+        QTest::addColumn<bool>("sansIndex"); // the chains' unique index dropped first
+        // (put at the end of till 1's chain, where it was not signed)
+        QTest::newRow("ticket passe de la caisse 2 a la caisse 1")
+            << QStringList{"UPDATE TICKETS SET caisse = '1', ChaineCaisse = NULL, Chainage = 4 "
+                           "WHERE NumeroTicket = {T4}"}
+            << "ticket n° {T4} (maillon 4) : la signature ne correspond pas" << false;
+        QTest::newRow("ticket supprime de la caisse 2")
+            << QStringList{"DELETE FROM VENTES WHERE NumeroTicket = {T4}",
+                           "DELETE FROM TICKETS WHERE NumeroTicket = {T4}"}
+            << "ticket n° {T6} (caisse 2, maillon 3) : le maillon 2 qui le précède manque" << false;
+        QTest::newRow("deux tickets a la meme place de la caisse 2")
+            << QStringList{"UPDATE TICKETS SET Chainage = 2 WHERE NumeroTicket = {T6}"}
+            << "ticket n° {T6} (caisse 2, maillon 2) : le ticket n° {T4} a la même place" << true;
+        QTest::newRow("montant d'un ticket de la caisse 2")
+            << QStringList{"UPDATE VENTES SET PrixVenteTTC = PrixVenteTTC - 1 WHERE Id = (SELECT "
+                           "min(Id) FROM VENTES WHERE qt <> 0 AND NumeroTicket = {T4})",
+                           "UPDATE TICKETS SET TotalTTC = TotalTTC - 1 WHERE NumeroTicket = {T4}"}
+            << "ticket n° {T4} (caisse 2, maillon 2) : la signature ne correspond pas" << false;
+    }
+    void alterationDeuxCaisses() {
+        QFETCH(QStringList, requetes);
+        QFETCH(QString, attendu);
+        QFETCH(bool, sansIndex);
+        Magasin m(kDeuxCaisses);
+        QVERIFY(m.b.leverGardes());
+        if (sansIndex) {
+            // (a statement on the schema, which a server does not prepare)
+            QSqlQuery q(m.b.bdd.connexion());
+            QVERIFY2(q.exec(QStringLiteral("DROP INDEX TICKETS_chaine_caisse")),
+                     qPrintable(q.lastError().text()));
+        }
+        for (const QString& r : requetes)
+            QVERIFY2(m.b.sql(m.nommer(r)), qPrintable(r));
+        const Resultat<verification::Bilan> bilan = m.verifier();
+        QVERIFY2(bilan, qPrintable(bilan.raison()));
+        QVERIFY2(bilan->echec.contains(m.nommer(attendu)), qPrintable(bilan->echec));
+        const Resultat<QString> derniers = m.verifierDerniers(2);
+        QVERIFY2(derniers, qPrintable(derniers.raison()));
+        QVERIFY2(derniers->contains(m.nommer(attendu)), qPrintable(*derniers));
+    }
+
     void archive() {
         Magasin m;
         const Resultat<QString> dossier =
@@ -261,6 +343,68 @@ class TestVerification : public QObject {
                                   CleFiscale::nouvelle()->publique());
         QVERIFY(bilan);
         QVERIFY2(bilan->echec.contains(QStringLiteral("manifeste")), qPrintable(bilan->echec));
+    }
+
+    // An archive holds each till's stretch of the period, each chained to its till's ticket
+    // before it; a stretch that lost a ticket does not verify.
+    // Tickets signed before each till had a chain of its own are the first till's chain,
+    // whichever till closed them (as two tills on one server signed them): the shop still
+    // verifies, and each till goes on in its own chain.
+    void chaineCommuneDAvant() {
+        Magasin m;
+        // As stored then: no chain's till, the second and third closed by till 2.
+        QVERIFY(m.b.leverGardes({QStringLiteral("TICKETS")}));
+        QVERIFY(m.b.sql("UPDATE TICKETS SET ChaineCaisse = NULL"));
+        QVERIFY(m.b.sql("UPDATE TICKETS SET caisse = '2' WHERE NumeroTicket IN (?, ?)",
+                        {m.tickets[1], m.tickets[2]}));
+        const qint64 deux = m.vente(QStringLiteral("2"), kMatin.addSecs(3600));
+        const qint64 un = m.vente(QStringLiteral("1"), kMatin.addSecs(4000));
+        QCOMPARE(m.b.valeur("SELECT ChaineCaisse || ':' || Chainage FROM TICKETS WHERE "
+                            "NumeroTicket = ?",
+                            {deux})
+                     .toString(),
+                 QStringLiteral("2:1"));
+        QCOMPARE(m.b.valeur("SELECT ChaineCaisse || ':' || Chainage FROM TICKETS WHERE "
+                            "NumeroTicket = ?",
+                            {un})
+                     .toString(),
+                 QStringLiteral("1:4"));
+        m.cloturer();
+        QVERIFY(
+            clotures::clotureDuJour(m.b.bdd, m.b.cle, kMatin.addSecs(7300), QStringLiteral("2")));
+        const Resultat<verification::Bilan> bilan = m.verifier();
+        QVERIFY(bilan);
+        QVERIFY2(bilan->sain(), qPrintable(bilan->echec));
+        QCOMPARE(bilan->tickets, 5);
+        QCOMPARE(bilan->clotures, 2);
+        const Resultat<QString> derniers = m.verifierDerniers(2);
+        QVERIFY(derniers);
+        QCOMPARE(*derniers, QString());
+    }
+
+    void archiveDeuxCaisses() {
+        Magasin m(kDeuxCaisses, 2);
+        const QString archives = m.b.chemin(QStringLiteral("Archives"));
+        const Resultat<ClePublique> cle = ClePublique::lire(m.b.cle.publiquePem());
+        const Resultat<QString> jour = archive::creer(m.b.bdd, m.b.cle, archives, kMatin.date(),
+                                                      kMatin.date(), kMatin.addSecs(9000));
+        QVERIFY2(jour, qPrintable(jour.raison()));
+        Resultat<verification::Bilan> bilan = archive::verifier(*jour, *cle);
+        QVERIFY2(bilan && bilan->sain(), qPrintable(bilan ? bilan->echec : bilan.raison()));
+        QCOMPARE(bilan->tickets, qint64(4));
+
+        QVERIFY(m.b.leverGardes());
+        QVERIFY(m.b.sql(m.nommer("DELETE FROM VENTES WHERE NumeroTicket = {T4}")));
+        QVERIFY(m.b.sql(m.nommer("DELETE FROM TICKETS WHERE NumeroTicket = {T4}")));
+        const Resultat<QString> deuxJours =
+            archive::creer(m.b.bdd, m.b.cle, archives, kMatin.date().addDays(-1), kMatin.date(),
+                           kMatin.addSecs(9000));
+        QVERIFY2(deuxJours, qPrintable(deuxJours.raison()));
+        bilan = archive::verifier(*deuxJours, *cle);
+        QVERIFY2(bilan, qPrintable(bilan.raison()));
+        QVERIFY2(bilan->echec.contains(m.nommer(
+                     "ticket n° {T6} (caisse 2, maillon 3) : le maillon 2 qui le précède manque")),
+                 qPrintable(bilan->echec));
     }
 };
 
