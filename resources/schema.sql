@@ -30,7 +30,8 @@ CREATE TABLE VENTES (
     TVA CURRENCY,
     commentaire TEXT,
     qt DOUBLE,
-    TauxTVA DOUBLE -- the VAT rate of an article's line, in percent; Null on other lines
+    TauxTVA DOUBLE, -- the VAT rate of an article's line or of a discount's share, in percent
+    LigneRemisee INTEGER -- for a discount on one article's line, the Id of that line
 );
 CREATE INDEX VENTES_ticket ON VENTES (NumeroTicket, Id);
 
@@ -60,4 +61,4 @@ CREATE TABLE FOURNISSEURS (
 );
 
 -- The schema's version: one more at each change of the tables (see the program's upgrade).
-PRAGMA user_version = 4;
+PRAGMA user_version = 5;

@@ -39,7 +39,8 @@ CREATE TABLE VENTES (
     TVA NUMERIC(19, 4),
     commentaire TEXT,
     qt DOUBLE PRECISION,
-    TauxTVA DOUBLE PRECISION
+    TauxTVA DOUBLE PRECISION,
+    LigneRemisee BIGINT
 );
 CREATE INDEX VENTES_ticket ON VENTES (NumeroTicket, Id);
 
@@ -178,4 +179,4 @@ CREATE FUNCTION round(x double precision, n integer) RETURNS double precision LA
 
 -- The schema's version, which the file keeps in its header.
 CREATE TABLE VERSION_SCHEMA (numero INTEGER NOT NULL);
-INSERT INTO VERSION_SCHEMA VALUES (4);
+INSERT INTO VERSION_SCHEMA VALUES (5);

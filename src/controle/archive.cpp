@@ -36,18 +36,19 @@ QByteArray champ(const QVariant& v) {
 
 // A column's name as the shop's file spells it: a server gives the names in small letters.
 QString nomDuFichier(const QString& nom) {
-    static const QStringList noms = {QStringLiteral("NumeroTicket"), QStringLiteral("Date"),
-                                     QStringLiteral("TotalTTC"),     QStringLiteral("TicketClos"),
-                                     QStringLiteral("Genre"),        QStringLiteral("TicketAnnule"),
-                                     QStringLiteral("Chainage"),     QStringLiteral("Signature"),
-                                     QStringLiteral("Id"),           QStringLiteral("CodeArticle"),
-                                     QStringLiteral("PrixVenteTTC"), QStringLiteral("TVA"),
-                                     QStringLiteral("TauxTVA"),      QStringLiteral("Numero"),
-                                     QStringLiteral("Debut"),        QStringLiteral("Fin"),
-                                     QStringLiteral("Premier"),      QStringLiteral("Dernier"),
-                                     QStringLiteral("Tickets"),      QStringLiteral("GrandTotal"),
-                                     QStringLiteral("Texte"),        QStringLiteral("Detail"),
-                                     QStringLiteral("ChaineCaisse")};
+    static const QStringList noms = {
+        QStringLiteral("NumeroTicket"), QStringLiteral("Date"),
+        QStringLiteral("TotalTTC"),     QStringLiteral("TicketClos"),
+        QStringLiteral("Genre"),        QStringLiteral("TicketAnnule"),
+        QStringLiteral("Chainage"),     QStringLiteral("Signature"),
+        QStringLiteral("Id"),           QStringLiteral("CodeArticle"),
+        QStringLiteral("PrixVenteTTC"), QStringLiteral("TVA"),
+        QStringLiteral("TauxTVA"),      QStringLiteral("Numero"),
+        QStringLiteral("Debut"),        QStringLiteral("Fin"),
+        QStringLiteral("Premier"),      QStringLiteral("Dernier"),
+        QStringLiteral("Tickets"),      QStringLiteral("GrandTotal"),
+        QStringLiteral("Texte"),        QStringLiteral("Detail"),
+        QStringLiteral("ChaineCaisse"), QStringLiteral("LigneRemisee")};
     for (const QString& n : noms)
         if (n.compare(nom, Qt::CaseInsensitive) == 0)
             return n;

@@ -80,6 +80,14 @@ Resultat<> versionQuatre(const Database& bdd) {
                                "((coalesce(ChaineCaisse, '1')), Chainage) WHERE Chainage IS NOT "
                                "NULL;");
 }
+// Version 5: a discount on one article's line names that line, so that a later discount on the
+// same article acts on the price the article has now (its amount and the discounts made on it),
+// never on a discount line.
+Resultat<> versionCinq(const Database& bdd) {
+    return ajouterColonne(bdd, QStringLiteral("VENTES"), QStringLiteral("LigneRemisee"),
+                          bdd.moteur() == Database::Moteur::PostgreSQL ? QStringLiteral("BIGINT")
+                                                                       : QStringLiteral("INTEGER"));
+}
 } // namespace
 
 Resultat<int> lire(const Database& bdd) {
@@ -119,7 +127,10 @@ Resultat<> mettreANiveau(const Database& bdd) {
                                         "programme ne sait pas mettre à niveau")
                              .arg(bdd.chemin())
                              .arg(*version));
-        if (Resultat<> r = versionQuatre(bdd); !r)
+        if (*version < 4)
+            if (Resultat<> r = versionQuatre(bdd); !r)
+                return r;
+        if (Resultat<> r = versionCinq(bdd); !r)
             return r;
         QSqlQuery q(bdd.connexion());
         if (Resultat<> r =
@@ -140,6 +151,8 @@ Resultat<> mettreANiveau(const Database& bdd) {
     if (*version < 4)
         if (Resultat<> r = versionQuatre(bdd); !r)
             return r;
+    if (Resultat<> r = versionCinq(bdd); !r)
+        return r;
     QSqlQuery q(bdd.connexion());
     if (Resultat<> r = executer(q, QStringLiteral("PRAGMA user_version = %1").arg(kActuelle)); !r)
         return r;

@@ -212,8 +212,14 @@ Resultat<Cloture> enregistrer(const Database& bdd, const CleFiscale& cle, Clotur
     if (!memeGenre)
         return memeGenre.echec();
     if (*memeGenre && faiteAilleurs(c, **memeGenre))
-        return echec(QStringLiteral("la clôture %1 du %2 vient d'être faite par une autre caisse")
-                         .arg(c.genre, c.fin.toString(QStringLiteral("dd/MM/yyyy"))));
+        return echec(
+            c.genre == jour() && c.premier > c.dernier
+                // (pressed again on this till, or made meanwhile by another program of its number)
+                ? QStringLiteral("la clôture %1 du %2 est déjà faite et aucun ticket n'a été "
+                                 "terminé depuis")
+                      .arg(c.genre, c.fin.toString(QStringLiteral("dd/MM/yyyy")))
+                : QStringLiteral("la clôture %1 du %2 vient d'être faite par une autre caisse")
+                      .arg(c.genre, c.fin.toString(QStringLiteral("dd/MM/yyyy"))));
     const Resultat<std::optional<Stockee>> avant = derniere(bdd, QString(), QString());
     if (!avant)
         return avant.echec();

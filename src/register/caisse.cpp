@@ -62,6 +62,9 @@ Resultat<qint64> Caisse::ouvrirTicket() {
         consigner(tickets_.creer(numero_, vendeur_), QStringLiteral("nouveau ticket"));
         numero = tickets_.ouvertLePlusHaut(numero_);
     }
+    // A quantity typed for one customer is never used on the next one's ticket.
+    if (!numero || *numero != ticket_)
+        quantite_ = Quantite::unites(1);
     ticket_ = numero.valeurOu(std::nullopt);
     lignes_.clear();
     totaux_ = TotauxTicket();
@@ -189,46 +192,51 @@ Resultat<LigneCalculee> Caisse::sousTotal() {
     return enregistrer(ligneSousTotal(formatDeuxDecimales(totaux_.restant)));
 }
 
+Resultat<LigneCalculee> Caisse::enregistrerRemise(const remises::Remise& remise) {
+    if (Resultat<> pret = ticketPret(); !pret)
+        return pret.echec();
+    if (remise.lignes.isEmpty())
+        return echec(QStringLiteral("La remise est de 0,00 € : rien n'est enregistré."));
+    LigneCalculee ligne;
+    ligne.code = remise.lignes.constFirst().code;
+    ligne.prix = ligne.prixAffiche = remise.montant;
+    ligne.tva = ligne.tvaAffichee = remise.tva;
+    if (remise.lignes.size() == 1)
+        ligne.taux = remise.lignes.constFirst().taux;
+    Resultat<> ecrit =
+        ecrire([&](qint64 numero) { return ventes_.ajouterLignes(numero, remise.lignes); },
+               [&](const QString& raison) {
+                   return QStringLiteral("La remise « %1 » n'est pas enregistrée "
+                                         "(%2). Recommencez la saisie.")
+                       .arg(ligne.code.left(40), raison);
+               });
+    if (!ecrit)
+        return ecrit.echec();
+    return ligne;
+}
+
 namespace {
-Echec sansArticle() {
-    return echec(QStringLiteral("Aucun article n'est sur ce ticket : la remise n'est pas "
-                                "enregistrée."));
+Resultat<LigneCalculee> enregistree(Caisse& caisse, const Resultat<remises::Remise>& remise) {
+    if (!remise)
+        return remise.echec();
+    return caisse.enregistrerRemise(*remise);
 }
 } // namespace
 
 Resultat<LigneCalculee> Caisse::prixSolde(Montant nouveauPrix) {
-    const std::optional<LigneTicket> derniere = dernierePrixee();
-    if (!derniere)
-        return sansArticle();
-    LigneCalculee remise = lignePrixRemise(nouveauPrix, derniere->prix, derniere->tva);
-    remise.taux = derniere->taux;
-    return enregistrer(remise);
+    return enregistree(*this, remises::prixSolde(lignes_, nouveauPrix));
 }
 
 Resultat<LigneCalculee> Caisse::remiseEnEuros(Montant montant) {
-    if (!dernierePrixee())
-        return sansArticle();
-    return enregistrer(ligneRemiseExceptionnelle(montant, totaux_.totalTtc, totaux_.totalTva));
+    return enregistree(*this, remises::enEuros(lignes_, montant));
 }
 
 Resultat<LigneCalculee> Caisse::remiseSurDernier(double pourcent) {
-    const std::optional<LigneTicket> derniere = dernierePrixee();
-    if (!derniere)
-        return sansArticle();
-    LigneCalculee remise =
-        ligneRemisePourcent(mots::remiseSurArticle(), pourcent, derniere->prix, derniere->tva);
-    remise.taux = derniere->taux;
-    return enregistrer(remise);
+    return enregistree(*this, remises::surDernier(lignes_, pourcent));
 }
 
 Resultat<LigneCalculee> Caisse::remiseSurTotal(double pourcent) {
-    if (!dernierePrixee())
-        return sansArticle();
-    if (totaux_.restant.estNul())
-        return echec(QStringLiteral("Il ne reste rien à payer sur ce ticket : la remise n'est pas "
-                                    "enregistrée."));
-    return enregistrer(ligneRemisePourcent(mots::remiseSurSousTotal(), pourcent, totaux_.restant,
-                                           totaux_.totalTva));
+    return enregistree(*this, remises::surTotal(lignes_, pourcent));
 }
 
 namespace {
@@ -246,10 +254,55 @@ QString nomDuMoyen(const QString& moyen) {
 Resultat<Caisse::Paiement> Caisse::payer(const QString& moyen, Montant montant) {
     Paiement p{lignePaiement(moyen, montant), {}};
     const Montant restant = totaux_.restant;
-    // Change is given only on what remains to pay: a payment made before the articles, or one
-    // that corrects an earlier one, is recorded as it is.
-    const bool tropPaye = restant > Montant() && montant > restant;
-    if (!tropPaye) {
+    const QString rien = QStringLiteral(" Rien n'est enregistré.");
+    if (montant.estNul())
+        return echec(QStringLiteral("Un paiement de 0,00 € ne change rien :") + rien);
+    if (montant < Montant()) {
+        // A correction: part of what was paid by that means on this ticket is taken back.
+        Montant paye;
+        for (const LigneTicket& l : lignes_)
+            if (l.codeArticle == moyen && !l.estPrixee())
+                paye -= l.prix;
+        if (-montant > paye)
+            return echec(QStringLiteral("%1 ont été payés par %2 sur ce ticket : %3 ne peuvent "
+                                        "pas être repris.")
+                             .arg(formatEuros(paye), nomDuMoyen(moyen), formatEuros(-montant)) +
+                         rien);
+        Resultat<LigneCalculee> r = enregistrer(p.ligne);
+        if (!r)
+            return r.echec();
+        return p;
+    }
+    if (restant < Montant()) {
+        // The shop owes the customer (returns worth more than the sales): what is handed back.
+        if (montant > -restant)
+            return echec(QStringLiteral("Il n'est dû que %1 au client : %2 ne peuvent pas lui être "
+                                        "rendus.")
+                             .arg(formatEuros(-restant), formatEuros(montant)) +
+                         rien);
+        p.ligne = ligneRemboursement(moyen, montant);
+        p.rembourse = true;
+        Resultat<LigneCalculee> r = enregistrer(p.ligne);
+        if (!r)
+            return r.echec();
+        return p;
+    }
+    if (restant.estNul()) {
+        // Cash may be handed over before the first article is scanned; nothing else is paid on
+        // a ticket that has nothing to pay.
+        if (!estVide())
+            return echec(QStringLiteral("Il ne reste rien à payer sur ce ticket.") + rien);
+        if (moyen != mots::especes())
+            return echec(QStringLiteral("Un paiement par %1 ne peut pas dépasser le restant dû "
+                                        "(%2).")
+                             .arg(nomDuMoyen(moyen), formatEuros(restant)) +
+                         rien);
+        Resultat<LigneCalculee> r = enregistrer(p.ligne);
+        if (!r)
+            return r.echec();
+        return p;
+    }
+    if (montant <= restant) {
         Resultat<LigneCalculee> r = enregistrer(p.ligne);
         if (!r)
             return r.echec();
@@ -271,8 +324,9 @@ Resultat<Caisse::Paiement> Caisse::payer(const QString& moyen, Montant montant) 
     Resultat<> ecrit = ecrire(
         [&](qint64 numero) {
             return ventes_.ajouterLignes(
-                numero, {{p.ligne.code, p.ligne.prix, p.ligne.tva, p.ligne.qt, std::nullopt},
-                         {rendu.code, rendu.prix, rendu.tva, rendu.qt, std::nullopt}});
+                numero,
+                {{p.ligne.code, p.ligne.prix, p.ligne.tva, p.ligne.qt, std::nullopt, std::nullopt},
+                 {rendu.code, rendu.prix, rendu.tva, rendu.qt, std::nullopt, std::nullopt}});
         },
         [&](const QString& raison) {
             return QStringLiteral("Le paiement « %1 » n'est pas enregistré (%2). Recommencez "

@@ -5,6 +5,7 @@
 #include "common/resultat.h"
 #include "register/ligneticket.h"
 #include "register/motscaisse.h"
+#include "register/remises.h"
 #include "register/tickets.h"
 #include "register/totauxticket.h"
 #include "register/ventes.h"
@@ -67,7 +68,11 @@ class Caisse {
     // back from the database; it gives the line for the displays.
     Resultat<LigneCalculee> vendre(const ArticleCaisse& article);
     Resultat<LigneCalculee> sousTotal();
-    // "PRIX REMISE": the last priced line's amount becomes `nouveauPrix`.
+    // The four discounts, prepared from the stored lines by remises:: (so that the till may ask
+    // before recording a large one), then recorded here, every line of one discount together.
+    Resultat<LigneCalculee> enregistrerRemise(const remises::Remise& remise);
+    // Prepared and recorded at once (nothing is asked).
+    // "PRIX REMISE": the last article's price becomes `nouveauPrix`.
     Resultat<LigneCalculee> prixSolde(Montant nouveauPrix);
     // "REMISE EXCEPTIONNELLE": `montant` off the ticket.
     Resultat<LigneCalculee> remiseEnEuros(Montant montant);
@@ -76,10 +81,16 @@ class Caisse {
     Resultat<LigneCalculee> remiseSurTotal(double pourcent);
 
     // A payment of `montant` by `moyen`. Cash beyond what remains to pay gives change, recorded
-    // as its own line; a card, cheque or credit note never pays more than what remains.
+    // as its own line; a card, cheque or credit note never pays more than what remains, and
+    // nothing is paid on a ticket that has nothing left to pay (cash alone may be handed over
+    // before the first article). On a ticket that owes the customer money (returns worth more
+    // than the sales), `montant` is what is handed back by that means, at most what is owed,
+    // recorded as a refund (a line of plus that amount). A negative amount takes back part of
+    // what was paid by that means on this ticket, never more.
     struct Paiement {
         LigneCalculee ligne;
-        Montant rendu; // the change given back (cash only)
+        Montant rendu;          // the change given back (cash only)
+        bool rembourse = false; // money handed back to the customer
     };
     Resultat<Paiement> payer(const QString& moyen, Montant montant);
 

@@ -17,6 +17,7 @@ struct LigneTicket {
     Montant tva;
     Quantite qt;                // 0 for payments and sub-total markers
     std::optional<double> taux; // the VAT rate of an article's line or of its discount
+    qint64 remisee = 0;         // for a discount on one article's line, that line's id
     QVariant libelle;
     QVariant taille;
     QVariant couleur;

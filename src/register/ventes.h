@@ -31,7 +31,8 @@ struct NouvelleLigne {
     Montant prix;
     Montant tva;
     Quantite qt;
-    std::optional<double> taux; // the VAT rate in percent, when the line has one rate
+    std::optional<double> taux;    // the VAT rate in percent, when the line has one rate
+    std::optional<qint64> remisee; // the article line that a discount on one line acts on
 };
 
 // Article lookups and the recording of ticket lines in VENTES. Each recording is one
@@ -53,7 +54,8 @@ class Ventes {
     // A discount, payment or sub-total line.
     Resultat<Ecriture> ajouterLigne(qint64 ticket, const QString& code, Montant prix, Montant tva,
                                     Quantite qt, std::optional<double> taux = std::nullopt);
-    // Several lines, together or not at all (a payment and its change).
+    // Several lines, together or not at all (a payment and its change, a discount's share of
+    // each VAT rate).
     Resultat<Ecriture> ajouterLignes(qint64 ticket, const QList<NouvelleLigne>& lignes);
 
   private:

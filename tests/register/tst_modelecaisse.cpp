@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 #include <QtTest>
+#include <algorithm>
 
 namespace {
 Montant euros(double v) {
@@ -119,14 +120,15 @@ class TestModeleCaisse : public QObject {
     }
 
     // Discounts are whole cents, and their VAT is that of what they discount: the rate of the
-    // last line for a line discount, each rate's share for a ticket discount.
+    // last article for a line discount (one line, with that rate); each rate's share for a
+    // ticket discount (one line per rate of the ticket, each with its rate).
     void tvaDesRemises_data() {
         QTest::addColumn<QStringList>("articles");
         QTest::addColumn<QString>("remise");
         QTest::addColumn<double>("valeur");
         QTest::addColumn<Montant>("montant");
         QTest::addColumn<Montant>("tva");
-        QTest::addColumn<double>("taux"); // the rate stored with the line; -1: none
+        QTest::addColumn<double>("taux"); // the rate of the one line; -1: one line per rate
         QTest::newRow("10 % sur 14,99 a 20 %")
             << QStringList{"PULL"} << "dernier" << 10.0 << euros(-1.50) << euros(-0.25) << 20.0;
         QTest::newRow("10 % du dernier, au taux du dernier (5,5 %)")
@@ -134,14 +136,13 @@ class TestModeleCaisse : public QObject {
             << 5.5;
         QTest::newRow("prix solde au taux du dernier (10 %)")
             << QStringList{"ROBE", "MASQUE"} << "solde" << 8.0 << euros(-2) << euros(-0.18) << 10.0;
-        // 55 at 20 % holds 9,17 of VAT; 21,10 at 5,5 % holds 1,10: the 7,61 off share them.
+        // 7,61 off 76,10: 2,11 at 5,5 % (VAT 0,11) and 5,50 at 20 % (VAT 0,92).
         QTest::newRow("7,61 EUR sur deux taux") << QStringList{"ROBE", "LIVRE"} << "euros" << 7.61
                                                 << euros(-7.61) << euros(-1.03) << -1.0;
+        // 9,51 off: 2,64 at 5,5 % (VAT 0,14) and 6,87 at 20 % (VAT 1,145, so 1,15).
         QTest::newRow("12,5 % du sous-total sur deux taux")
-            << QStringList{"ROBE", "LIVRE"} << "total" << 12.5 << euros(-9.51) << euros(-1.28)
+            << QStringList{"ROBE", "LIVRE"} << "total" << 12.5 << euros(-9.51) << euros(-1.29)
             << -1.0;
-        QTest::newRow("remise plus grande que le ticket")
-            << QStringList{"MASQUE"} << "euros" << 15.0 << euros(-15) << euros(-1.37) << -1.0;
     }
     void tvaDesRemises() {
         QFETCH(QStringList, articles);
@@ -162,18 +163,35 @@ class TestModeleCaisse : public QObject {
         else
             l = c.remiseEnEuros(euros(valeur));
         QVERIFY2(l, qPrintable(l.raison()));
-        const LigneTicket stockee = c.lignes().constLast();
-        QCOMPARE(stockee.prix, montant);
-        QCOMPARE(stockee.tva, tva);
-        QCOMPARE(stockee.qt, Quantite::unites(1));
-        QCOMPARE(stockee.taux.value_or(-1), taux);
-        // Each article's line keeps its own rate, as read back from the database.
+        // What the discount stored, read back from the database.
+        exiger(c.relire(), "lignes relues");
         const QList<LigneTicket> lignes = c.lignes();
-        for (qsizetype i = 0; i < articles.size(); ++i)
+        const QList<LigneTicket> remises = lignes.mid(articles.size());
+        Montant somme, sommeTva;
+        QList<double> tauxRemises;
+        for (const LigneTicket& r : remises) {
+            somme += r.prix;
+            sommeTva += r.tva;
+            QCOMPARE(r.qt, Quantite::unites(1));
+            QVERIFY(r.taux);
+            tauxRemises << *r.taux;
+        }
+        QCOMPARE(somme, montant);
+        QCOMPARE(sommeTva, tva);
+        QCOMPARE(l->prix, montant);
+        QCOMPARE(l->tva, tva);
+        QList<double> tauxArticles;
+        for (qsizetype i = 0; i < articles.size(); ++i) {
+            // Each article's line keeps its own rate, as read back from the database.
             QCOMPARE(
                 lignes[i].taux.value_or(-1),
                 m.b.valeur("SELECT tauxTVAvente FROM ARTICLES WHERE CodeArticle = ?", {articles[i]})
                     .toDouble());
+            if (!tauxArticles.contains(*lignes[i].taux))
+                tauxArticles << *lignes[i].taux;
+        }
+        std::sort(tauxArticles.begin(), tauxArticles.end());
+        QCOMPARE(tauxRemises, taux < 0 ? tauxArticles : QList<double>{taux});
     }
 
     // Cash beyond what remains gives change, recorded as its own line with the payment; the
@@ -236,6 +254,41 @@ class TestModeleCaisse : public QObject {
                 "('ESPECES', 'RENDU')",
                 {ticket})),
             std::min(paye, euros(76.10)));
+    }
+
+    // A quantity is for one article of one customer: typed and left unused, it is not used on
+    // the next customer's ticket, nor after a restart.
+    void quantiteDUnSeulTicket() {
+        Magasin m;
+        Caisse c = m.caisse({"MASQUE"});
+        c.fixerQuantite(Quantite::unites(3));
+        exiger(c.payer(QStringLiteral("CB"), euros(10)), "paiement");
+        QVERIFY(c.terminer(kQuand));
+        QCOMPARE(c.quantite(), Quantite::unites(1));
+        exiger(c.vendre(*c.lire("MASQUE")->article), "article vendu");
+        QCOMPARE(c.lignes().constLast().qt, Quantite::unites(1));
+        // On the same ticket it waits for the next article, even past a payment.
+        c.fixerQuantite(Quantite::unites(2));
+        exiger(c.payer(QStringLiteral("CB"), euros(5)), "paiement");
+        QCOMPARE(c.quantite(), Quantite::unites(2));
+        Caisse apres(m.b.bdd, m.b.cle, QStringLiteral("1"), 1);
+        exiger(apres.ouvrirTicket(), "ticket repris");
+        QCOMPARE(apres.quantite(), Quantite::unites(1));
+    }
+
+    // A length sold or returned moves the stock by exactly that much.
+    void stockAuMillieme() {
+        Magasin m;
+        Caisse c = m.caisse();
+        c.fixerQuantite(*Quantite::depuisDouble(2.5));
+        exiger(c.vendre(*c.lire("ROBE")->article), "article vendu");
+        QCOMPARE(m.b.valeur("SELECT EnStock FROM ARTICLES WHERE CodeArticle = 'ROBE'").toDouble(),
+                 2.5);
+        QCOMPARE(c.lignes().constLast().prix, euros(137.50));
+        c.fixerQuantite(*Quantite::depuisDouble(-0.125));
+        exiger(c.vendre(*c.lire("ROBE")->article), "retour");
+        QCOMPARE(m.b.valeur("SELECT EnStock FROM ARTICLES WHERE CodeArticle = 'ROBE'").toDouble(),
+                 2.625);
     }
 
     // A ticket with percentage discounts closes on a total equal to its lines, to the cent.

@@ -9,6 +9,7 @@
 #include "platform/horloge.h"
 #include "printing/ui/picturebox.h"
 #include "register/motscaisse.h"
+#include "register/remises.h"
 #include "register/ui/afficheurlcd.h"
 #include "register/ui/capturescanner.h"
 #include "register/ui/codebarreaffichage.h"
@@ -195,34 +196,38 @@ void CaisseTab::remise(const QString& mot) {
         signaler(pret.raison());
         return;
     }
-    // The last line and the ticket's totals as stored: nothing is read back from a display.
-    const std::optional<LigneTicket> derniere = caisse_.dernierePrixee();
-    const Montant dernier = derniere ? derniere->prix : Montant();
-    QString invite, defaut = QStringLiteral("10");
+    // What the discount acts on, from the lines as stored: nothing is read back from a display.
+    const QList<LigneTicket>& lignes = caisse_.lignes();
+    const std::optional<remises::ArticleRemise> article = remises::dernierArticle(lignes);
+    // A discount needs something to discount: said before any box is shown.
+    if (!article) {
+        signaler(QStringLiteral("Aucun article n'est sur ce ticket : la remise n'est pas "
+                                "enregistrée."));
+        return;
+    }
     const bool pourcentage = mot == mots::remiseSurArticle() || mot == mots::remiseSurSousTotal();
+    const Montant prixActuel = article->prix < Montant() ? -article->prix : article->prix;
+    QString invite, defaut = QStringLiteral("10");
     if (mot == mots::prixRemise()) {
-        invite = QStringLiteral("Entrez le nouveau prix au lieu de ") + formatPrixDetail(dernier);
+        invite = QStringLiteral("Entrez le nouveau prix au lieu de ") +
+                 formatPrixDetail(prixActuel) +
+                 (article->prix < Montant() ? QStringLiteral("(article retourné)") : QString());
         defaut = QStringLiteral("0");
     } else if (mot == mots::remiseExceptionnelle()) {
         invite = QStringLiteral("Entrez le montant à déduire");
         defaut = QStringLiteral("0");
     } else if (mot == mots::remiseSurArticle()) {
         invite = QStringLiteral("Entrez % de remise sur le dernier article : ") +
-                 formatPrixDetail(dernier);
+                 formatPrixDetail(article->prix);
     } else {
         invite = QStringLiteral("Entrez % de remise sur le total : ") +
-                 formatDeuxDecimales(caisse_.totaux().restant);
-    }
-    // A discount needs something to discount: said before any box is shown.
-    if (!derniere) {
-        signaler(QStringLiteral("Aucun article n'est sur ce ticket : la remise n'est pas "
-                                "enregistrée."));
-        return;
+                 formatDeuxDecimales(caisse_.totaux().totalTtc);
     }
     const std::optional<QString> reponse = demanderMontant(invite, defaut, pourcentage);
-    const double x = texteVersNombre(reponse.value_or(QString()), 2);
-    if (x == 0)
+    // A box cancelled, or closed empty, records nothing.
+    if (!reponse || reponse->trimmed().isEmpty())
         return;
+    const double x = texteVersNombre(*reponse, 2);
     bool lisible = true;
     const Montant montant = Montant::depuisDouble(x, &lisible);
     if (!pourcentage && !lisible) {
@@ -230,11 +235,27 @@ void CaisseTab::remise(const QString& mot) {
                                 "n'est enregistré."));
         return;
     }
-    Resultat<LigneCalculee> ligne = mot == mots::prixRemise() ? caisse_.prixSolde(montant)
-                                    : mot == mots::remiseExceptionnelle()
-                                        ? caisse_.remiseEnEuros(montant)
-                                    : mot == mots::remiseSurArticle() ? caisse_.remiseSurDernier(x)
-                                                                      : caisse_.remiseSurTotal(x);
+    const Resultat<remises::Remise> r =
+        mot == mots::prixRemise()             ? remises::prixSolde(lignes, montant)
+        : mot == mots::remiseExceptionnelle() ? remises::enEuros(lignes, montant)
+        : mot == mots::remiseSurArticle()     ? remises::surDernier(lignes, x)
+                                              : remises::surTotal(lignes, x);
+    if (!r) {
+        signaler(r.raison());
+        return;
+    }
+    if (remises::aConfirmer(*r, remises::seuil(services_.reglages()))) {
+        scanner_->ouvrirBoite();
+        const Dialogues::Reponse accord = services_.dialogues.message(
+            remises::question(*r), titres::caisse(), Dialogues::Boutons::OuiNon,
+            Dialogues::Icone::Question, Dialogues::Reponse::Non);
+        scanner_->reprendre(scanner_->fermerBoite());
+        if (accord != Dialogues::Reponse::Oui) {
+            avertir(QStringLiteral("Remise abandonnée : rien n'est enregistré"));
+            return;
+        }
+    }
+    const Resultat<LigneCalculee> ligne = caisse_.enregistrerRemise(*r);
     if (!ligne) {
         signaler(ligne.raison());
         return;
@@ -247,17 +268,28 @@ void CaisseTab::paiement(const QString& moyen) {
         signaler(pret.raison());
         return;
     }
-    const std::optional<QString> reponse =
-        demanderMontant(QStringLiteral("Entrez le montant réglé"),
-                        formatDeuxDecimales(caisse_.totaux().restant), false);
+    // A ticket that owes the customer money (returns worth more than the sales): the box asks
+    // what is handed back, as a positive amount.
+    const Montant restant = caisse_.totaux().restant;
+    const bool aRendre = restant < Montant();
+    const std::optional<QString> reponse = demanderMontant(
+        aRendre ? QStringLiteral("Entrez le montant rendu au client (%1)").arg(moyen)
+                : QStringLiteral("Entrez le montant réglé"),
+        formatDeuxDecimales(aRendre ? -restant : restant), false);
+    if (!reponse || reponse->trimmed().isEmpty())
+        return;
     bool lisible = true;
-    const Montant montant =
-        Montant::depuisDouble(texteVersNombre(reponse.value_or(QString()), 2), &lisible);
+    const Montant montant = Montant::depuisDouble(texteVersNombre(*reponse, 2), &lisible);
     if (lisible && montant.estNul())
         return;
     if (!lisible) {
         signaler(QStringLiteral("Ce montant dépasse ce que la caisse peut enregistrer : rien "
                                 "n'est enregistré."));
+        return;
+    }
+    if (aRendre && montant < Montant()) {
+        signaler(QStringLiteral("Tapez le montant rendu au client sans signe moins : rien n'est "
+                                "enregistré."));
         return;
     }
     const Resultat<Caisse::Paiement> p = caisse_.payer(moyen, montant);

@@ -35,9 +35,12 @@ void CaisseTab::afficherTotaux() {
     const TotauxTicket& t = caisse_.totaux();
     const std::optional<qint64> numero = caisse_.ticket();
     montrerValeur(numticket, numero ? QString::number(*numero) : QString());
-    // After a cash payment with change, the change is what the operator must see.
+    // After a cash payment with change, the change is what the operator must see; on a ticket
+    // that owes the customer money, what is to be handed back.
     montrerValeur(total, rendu_ ? QStringLiteral("Rendu : ") + formatEuros(*rendu_)
-                                : formatDeuxDecimales(t.restant));
+                         : t.restant < Montant()
+                             ? QStringLiteral("À rendre : ") + formatEuros(-t.restant)
+                             : formatDeuxDecimales(t.restant));
     montrerValeur(totaltva, formatEuros(t.totalTva));
     montrerValeur(totalttc, formatEuros(t.totalTtc));
     // The quantity as it was typed, until an article takes it.

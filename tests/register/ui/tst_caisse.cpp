@@ -1,5 +1,6 @@
 #include "caissetest.h"
 #include "printing/rolesimprimantes.h"
+#include "register/remises.h"
 #include "register/ui/afficheurlcd.h"
 #include "support/testmain.h"
 #include "support/ui/disposition.h"
@@ -212,20 +213,75 @@ class TestCaisse : public QObject {
         QCOMPARE(CaisseTest::textes(c.ecran()).value(3), ligne.section(u'|', 0, 0) + " *********");
     }
 
-    void remiseSurLaRemise() {
+    // A discount after a discount acts on the article at the price it has now, not on the
+    // discount line: 50 % after a new price of 30 is 15 off.
+    void remiseApresUneRemise() {
         CaisseTest c;
         c.taper("ART000001");
         c.dialogues.saisies << QStringLiteral("30") << QStringLiteral("50");
         c.cliquer("Command9");
-        // The discount just recorded is now the last line.
         c.cliquer("Command7");
-        QCOMPARE(c.lignes().value(2), QStringLiteral("REMISE sur ARTICLE 50 %|5|0.82|1"));
-        // No answer, or 0: nothing is recorded.
+        QCOMPARE(c.lignes().value(2), QStringLiteral("REMISE sur ARTICLE 50 %|-15|-2.46|1"));
+        QCOMPARE(c.texte("totalttc"), QStringLiteral("15,00 €"));
+        // No answer records nothing, silently; 0 records nothing and says so; what is no rate is
+        // refused in the box.
         c.dialogues.saisies << std::nullopt << QStringLiteral("0") << QStringLiteral("abc");
+        const qsizetype boites = c.dialogues.boites.size();
         c.cliquer("Command9");
         c.cliquer("Command8");
         c.cliquer("Command6");
         QCOMPARE(c.lignes().size(), 3);
+        QStringList messages;
+        for (qsizetype i = boites; i < c.dialogues.boites.size(); ++i)
+            if (!c.dialogues.boites[i].saisie)
+                messages << c.dialogues.boites[i].texte;
+        QCOMPARE(messages, QStringList{"Une remise de 0,00 € ne change rien : rien n'est "
+                                       "enregistré."});
+    }
+
+    // A large discount is asked about first (above half the ticket unless the shop sets
+    // another share; an article given for nothing always): Non records nothing.
+    void grandeRemiseDemandee_data() {
+        QTest::addColumn<QString>("bouton");
+        QTest::addColumn<QString>("reponse");
+        QTest::addColumn<QString>("seuil"); // the setting; empty: not set
+        QTest::addColumn<bool>("demandee");
+        QTest::newRow("60 % du dernier") << "Command7"
+                                         << "60" << QString() << true;
+        QTest::newRow("50 % du dernier") << "Command7"
+                                         << "50" << QString() << false;
+        QTest::newRow("60 % du total, seuil 75") << "Command6"
+                                                 << "60"
+                                                 << "75" << false;
+        QTest::newRow("25 EUR sur 40, seuil 10") << "Command8"
+                                                 << "25"
+                                                 << "10" << true;
+        QTest::newRow("prix solde a 0") << "Command9"
+                                        << "0"
+                                        << "100" << true;
+    }
+    void grandeRemiseDemandee() {
+        QFETCH(QString, bouton);
+        QFETCH(QString, reponse);
+        QFETCH(QString, seuil);
+        QFETCH(bool, demandee);
+        for (const Dialogues::Reponse accord : {Dialogues::Reponse::Non, Dialogues::Reponse::Oui}) {
+            CaisseTest c;
+            if (!seuil.isEmpty())
+                c.services.reglages().ecrire(remises::reglageSeuil(), seuil);
+            c.taper("ART000001");
+            c.dialogues.saisies << reponse;
+            c.dialogues.reponses << accord;
+            c.cliquer(bouton);
+            const DialoguesScript::Boite& derniere = c.dialogues.boites.last();
+            QCOMPARE(!derniere.saisie && derniere.boutons == Dialogues::Boutons::OuiNon, demandee);
+            if (demandee) {
+                QCOMPARE(derniere.parDefaut, Dialogues::Reponse::Non);
+                QCOMPARE(c.lignes().size(), accord == Dialogues::Reponse::Oui ? 2 : 1);
+            } else {
+                QCOMPARE(c.lignes().size(), 2);
+            }
+        }
     }
 
     // A discount needs a line to discount: on an empty ticket each discount is refused, before
@@ -265,8 +321,8 @@ class TestCaisse : public QObject {
                                 << false << false;
         QTest::newRow("blanc entre les chiffres")
             << std::optional<QString>("1 0") << QStringList{"ESPECES|-10|0|0"} << false << false;
-        QTest::newRow("negatif") << std::optional<QString>("-5") << QStringList{"ESPECES|5|0|0"}
-                                 << false << false;
+        // Nothing was paid in cash on this ticket: there is nothing to take back.
+        QTest::newRow("negatif") << std::optional<QString>("-5") << aucune << true << false;
         QTest::newRow("enorme") << std::optional<QString>("1e300") << aucune << false << true;
         QTest::newRow("infini") << std::optional<QString>("1e999") << aucune << false << true;
         QTest::newRow("300 chiffres")
@@ -276,6 +332,38 @@ class TestCaisse : public QObject {
         QTest::newRow("moins d'un centime")
             << std::optional<QString>("0,004") << aucune << false << false;
     }
+    // A return worth more than the sales: the till shows what is owed to the customer, each
+    // payment button asks what is handed back, as a positive amount, and never more than owed.
+    void remboursement() {
+        CaisseTest c;
+        c.taper("-1");
+        c.taper("ART000001");
+        QCOMPARE(c.texte("total"), QStringLiteral("À rendre : 40,00 €"));
+        c.dialogues.saisies << QStringLiteral("30") << QStringLiteral("20") << QStringLiteral("-5")
+                            << QStringLiteral("10");
+        c.dialogues.reponses << Dialogues::Reponse::Ok << Dialogues::Reponse::Ok
+                             << Dialogues::Reponse::Non;
+        c.cliquer("paiement_1"); // ESPECES
+        QCOMPARE(c.dialogues.boites[0].texte,
+                 QStringLiteral("Entrez le montant rendu au client (ESPECES)"));
+        QCOMPARE(c.dialogues.boites[0].defaut, QStringLiteral("40,00 "));
+        QCOMPARE(c.lignes().value(1), QStringLiteral("ESPECES|30|0|0"));
+        QCOMPARE(c.texte("total"), QStringLiteral("À rendre : 10,00 €"));
+        c.cliquer("paiement_2"); // CB 20: more than owed
+        c.cliquer("paiement_2"); // CB -5: no sign
+        QCOMPARE(c.lignes().size(), 2);
+        c.cliquer("paiement_2"); // CB 10
+        QCOMPARE(c.lignes().value(2), QStringLiteral("CB|10|0|0"));
+        QCOMPARE(c.texte("total"), QStringLiteral("0,00 "));
+        const QStringList textes = c.dialogues.textes();
+        QVERIFY(textes.contains(QStringLiteral("Il n'est dû que 10,00 € au client : 20,00 € ne "
+                                               "peuvent pas lui être rendus. Rien n'est "
+                                               "enregistré.")));
+        QVERIFY(textes.contains(QStringLiteral("Tapez le montant rendu au client sans signe "
+                                               "moins : rien n'est enregistré.")));
+        QCOMPARE(c.dialogues.compter(offre()), 1);
+    }
+
     void reponsesAuPaiement() {
         QFETCH(std::optional<QString>, reponse);
         QFETCH(QStringList, lignes);
