@@ -39,3 +39,10 @@ QString jouer(Caisse& c, const QString& etape) {
         return QStringLiteral("pas un article : ") + etape;
     return raison(c.vendre(*l->article));
 }
+
+QString jouerTout(Caisse& c, const QStringList& etapes) {
+    for (const QString& etape : etapes)
+        if (const QString r = jouer(c, etape); !r.isEmpty())
+            return etape + QStringLiteral(" : ") + r;
+    return {};
+}

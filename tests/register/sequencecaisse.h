@@ -19,3 +19,5 @@ struct MagasinCaisse {
 // (a payment, a refund on a ticket that owes the customer). Gives the step's refusal, empty when
 // it was recorded.
 QString jouer(Caisse& c, const QString& etape);
+// The steps in order: the first refusal, with its step ("solde 45 : …"), or empty.
+QString jouerTout(Caisse& c, const QStringList& etapes);

@@ -66,10 +66,8 @@ class TestPaiements : public QObject {
         QFETCH(QStringList, codes);
         MagasinCaisse m;
         Caisse c = m.caisse();
-        for (const QString& etape : avant) {
-            const QString r = jouer(c, etape);
-            QVERIFY2(r.isEmpty(), qPrintable(etape + " : " + r));
-        }
+        const QString joue = jouerTout(c, avant);
+        QVERIFY2(joue.isEmpty(), qPrintable(joue));
         const QString raison = jouer(c, paiement);
         QVERIFY2(raison.contains(refus), qPrintable(raison));
         QCOMPARE(raison.isEmpty(), refus.isEmpty());
@@ -93,8 +91,7 @@ class TestPaiements : public QObject {
     void retourRembourseEtClos() {
         MagasinCaisse m;
         Caisse c = m.caisse();
-        for (const char* etape : {"qt -1", "A40", "ESPECES 40"})
-            QVERIFY(jouer(c, etape).isEmpty());
+        QVERIFY(jouerTout(c, {"qt -1", "A40", "ESPECES 40"}).isEmpty());
         const qint64 ticket = *c.ticket();
         const Resultat<Caisse::Cloture> clos =
             c.terminer(QDateTime(QDate(2026, 3, 5), QTime(9, 0)));

@@ -120,10 +120,8 @@ class TestRemises : public QObject {
         QFETCH(QString, refus);
         MagasinCaisse m;
         Caisse c = m.caisse();
-        for (const QString& etape : avant) {
-            const QString r = jouer(c, etape);
-            QVERIFY2(r.isEmpty(), qPrintable(etape + " : " + r));
-        }
+        const QString joue = jouerTout(c, avant);
+        QVERIFY2(joue.isEmpty(), qPrintable(joue));
         const qsizetype n = c.lignes().size();
         const Montant du = c.totaux().restant;
         const QString raison = jouer(c, remise);
@@ -173,8 +171,8 @@ class TestRemises : public QObject {
         QFETCH(QList<Montant>, tva);
         MagasinCaisse m;
         Caisse c = m.caisse();
-        for (const QString& etape : etapes)
-            QVERIFY2(jouer(c, etape).isEmpty(), qPrintable(etape));
+        const QString joue = jouerTout(c, etapes);
+        QVERIFY2(joue.isEmpty(), qPrintable(joue));
         exiger(c.relire(), "lignes relues");
         const QList<TotalTaux> parTaux = totauxParTaux(c.lignes());
         QCOMPARE(parTaux.size(), ttc.size());
@@ -217,8 +215,8 @@ class TestRemises : public QObject {
         QFETCH(bool, demandee);
         MagasinCaisse m;
         Caisse c = m.caisse();
-        for (const QString& etape : avant)
-            QVERIFY(jouer(c, etape).isEmpty());
+        const QString joue = jouerTout(c, avant);
+        QVERIFY2(joue.isEmpty(), qPrintable(joue));
         const QString mot = remise.section(u' ', 0, 0);
         const double v = remise.section(u' ', 1).toDouble();
         const Resultat<remises::Remise> r =
