@@ -1,6 +1,7 @@
 #include "common/formats.h"
 #include "common/tauxtva.h"
 #include "controle/verification.h"
+#include "database/creation.h"
 #include "journals/clotures.h"
 #include "register/caisse.h"
 #include "register/historique.h"
@@ -51,10 +52,13 @@ std::optional<remises::ArticleRemise> dernier(const Caisse& c) {
     return remises::dernierArticle(c.lignes());
 }
 
-// The shop every sequence starts from, made once: its articles, no ticket.
+// The shop every sequence starts from, made once: its articles, no ticket. Always a file, even
+// when the tests' shops are on a server: a new database on the server for each of thousands of
+// sequences would take minutes, and the rules tried are the till's, the same on both engines.
 class Modele {
   public:
     Modele() {
+        exiger(creation::creerBase(b_.installation().baseParDefaut()), "la boutique");
         exiger(b_.ouvrir(), "ouverture de la boutique");
         for (const ArticleTest& a : kArticles)
             exiger(
@@ -73,7 +77,7 @@ class Modele {
     }
 
   private:
-    BoutiqueTest b_;
+    BoutiqueTest b_{BoutiqueTest::Base::Aucune};
 };
 
 class Sequence {
