@@ -47,6 +47,10 @@ inline QString controleEchoue() {
 inline QString annulation() {
     return QStringLiteral("ANNULATION");
 }
+// The till's ticket printed while it is open: a paper that is no receipt.
+inline QString impressionTicketOuvert() {
+    return QStringLiteral("IMPRESSION TICKET OUVERT");
+}
 
 // Records an event at the end of the chain, in its own transaction. Fails, recording nothing,
 // without a key or when the row cannot be written.

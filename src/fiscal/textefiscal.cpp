@@ -66,14 +66,18 @@ QByteArray texte(const Evenement& e) {
 }
 
 QByteArray texte(const Cloture& c) {
-    QByteArray s = QByteArrayLiteral("CLOTURE;NUMERO=") + QByteArray::number(c.numero) +
-                   caisse(c.caisse) + QByteArrayLiteral(";GENRE=") + c.genre.toUtf8() +
-                   QByteArrayLiteral(";DEBUT=") + jour(c.debut) + QByteArrayLiteral(";FIN=") +
-                   jour(c.fin) + QByteArrayLiteral(";PREMIER=") + QByteArray::number(c.premier) +
-                   QByteArrayLiteral(";DERNIER=") + QByteArray::number(c.dernier) +
-                   QByteArrayLiteral(";DATE=") + date(c.quand) + QByteArrayLiteral(";TICKETS=") +
-                   QByteArray::number(c.tickets) + QByteArrayLiteral(";TTC=") +
-                   montant(c.totalTtc) + QByteArrayLiteral(";HT=") + montant(c.totalHt);
+    const QByteArray version = c.version > 1
+                                   ? QByteArrayLiteral(";VERSION=") + QByteArray::number(c.version)
+                                   : QByteArray();
+    QByteArray s = QByteArrayLiteral("CLOTURE") + version + QByteArrayLiteral(";NUMERO=") +
+                   QByteArray::number(c.numero) + caisse(c.caisse) + QByteArrayLiteral(";GENRE=") +
+                   c.genre.toUtf8() + QByteArrayLiteral(";DEBUT=") + jour(c.debut) +
+                   QByteArrayLiteral(";FIN=") + jour(c.fin) + QByteArrayLiteral(";PREMIER=") +
+                   QByteArray::number(c.premier) + QByteArrayLiteral(";DERNIER=") +
+                   QByteArray::number(c.dernier) + QByteArrayLiteral(";DATE=") + date(c.quand) +
+                   QByteArrayLiteral(";TICKETS=") + QByteArray::number(c.tickets) +
+                   QByteArrayLiteral(";TTC=") + montant(c.totalTtc) + QByteArrayLiteral(";HT=") +
+                   montant(c.totalHt);
     QMap<qint64, TauxCloture> parTaux;
     for (const TauxCloture& t : c.parTaux) {
         TauxCloture& cumul = parTaux[centiemesDeTaux(t.taux)];

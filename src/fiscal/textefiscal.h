@@ -76,10 +76,18 @@ struct TauxCloture {
     Montant ht;
 };
 
+// The rule by which a closure's figures are counted, written in its text from the second on:
+// 1 (texts without VERSION), the returns were every article line of negative quantity,
+// a cancelling ticket's among them; 2, the returns are those of the sales only, a cancelling
+// ticket's lines being counted under the cancellations alone. A closure is made again by the
+// rule it was signed under.
+constexpr int kVersionCloture = 2;
+
 // A closure (Z) of the tickets of a stretch of the chain: a day, or a month or a year made of
 // the days' closures. Every figure is signed, and the verifying tool makes each again from the
 // tickets' lines.
 struct Cloture {
+    int version = kVersionCloture;
     qint64 numero = 0;
     QString caisse; // the till whose tickets it closes ("1" and empty: the first till)
     QString genre;  // "JOUR", "MOIS", "ANNEE"
@@ -105,10 +113,11 @@ struct Cloture {
     Montant grandTotal; // every ticket since the first, up to the last one of this closure
     QByteArray precedente;
 };
-// "CLOTURE;NUMERO=1;CAISSE=2;GENRE=JOUR;DEBUT=20261210;FIN=20261210;PREMIER=1;DERNIER=46;DATE=...;
-// TICKETS=46;TTC=...;HT=...;TVA_19.60=TTC:HT;...;CB=...;RENDU=...;REMISES=...;RETOURS=...;
-// ANNULATIONS=0:0.0000;DUPLICATAS=0;EVENEMENTS=12;GRANDTOTAL=...;PRECEDENTE=..."
-// (";CAISSE=" only for a till other than the first, as for a ticket)
+// "CLOTURE;VERSION=2;NUMERO=1;CAISSE=2;GENRE=JOUR;DEBUT=20261210;FIN=20261210;PREMIER=1;
+// DERNIER=46;DATE=...;TICKETS=46;TTC=...;HT=...;TVA_19.60=TTC:HT;...;CB=...;RENDU=...;
+// REMISES=...;RETOURS=...;ANNULATIONS=0:0.0000;DUPLICATAS=0;EVENEMENTS=12;GRANDTOTAL=...;
+// PRECEDENTE=..." (";VERSION=" from version 2 on, version 1's texts are as they were signed;
+// ";CAISSE=" only for a till other than the first, as for a ticket)
 QByteArray texte(const Cloture& c);
 
 // The till whose chain holds a ticket or closure, as stored (ChaineCaisse): a record signed

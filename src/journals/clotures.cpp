@@ -121,7 +121,9 @@ Resultat<> calculer(const Database& bdd, Cloture& c, const TotauxPeriode& t, con
         c.payes << qMakePair(moyen, t.payes.value(moyen));
     c.rendu = t.rendu;
     c.remises = t.remises;
-    c.retours = t.retours;
+    // By the rule the closure is made under: the first counted the cancelling tickets' articles
+    // among the returns as well as under the cancellations.
+    c.retours = c.version >= 2 ? t.retours : t.retours + t.retoursAnnules;
     c.annulations = t.annulations;
     c.annule = t.annule;
 
@@ -587,9 +589,21 @@ Resultat<QByteArray> Recalcul::texteAttendu(qint64 numero) {
     const qint64 tickets = q.value(6).toLongLong();
     const Montant totalTtc = Montant::depuisVariant(q.value(7));
     const Montant grandTotal = Montant::depuisVariant(q.value(8));
-    c.dernierEvenement = champ(q.value(9).toString().toUtf8(), "EVENEMENTS").toLongLong();
+    const QByteArray texte = q.value(9).toString().toUtf8();
+    c.dernierEvenement = champ(texte, "EVENEMENTS").toLongLong();
     c.caisse = textefiscal::caisseStockee(q.value(10));
     q.finish();
+    // Made again by the rule it was signed under: a text without version is of the first.
+    const QByteArray version = champ(texte, "VERSION");
+    c.version = 1;
+    if (!version.isEmpty()) {
+        c.version = version.toInt();
+        if (c.version < 2 || c.version > textefiscal::kVersionCloture ||
+            QByteArray::number(c.version) != version)
+            return echec(QStringLiteral("la clôture n° %1 est d'une version inconnue (%2)")
+                             .arg(numero)
+                             .arg(QString::fromUtf8(version.left(20))));
+    }
     const Resultat<bool> p = premiereLigne(
         q,
         QStringLiteral("SELECT Signature FROM CLOTURES WHERE Numero < ? ORDER BY Numero DESC "

@@ -46,7 +46,7 @@ void imprimerLigne(Surface& s, const LigneTicket& l) {
     if (!taille.isEmpty() || !couleur.isEmpty())
         imprimer(s, QStringLiteral("   > ") + taille + u' ' + couleur);
     if (l.estPrixee())
-        aMoitie(s, formatEuros(l.prix.divisePar(l.qt)) + QStringLiteral(" x ") + nombreCourt(l.qt) +
+        aMoitie(s, formatEuros(l.prixUnitaire()) + QStringLiteral(" x ") + nombreCourt(l.qt) +
                        QStringLiteral(" =     ") + formatEuros(l.prix));
     else
         aMoitie(s, formatEuros(l.prix));

@@ -2,6 +2,7 @@
 
 #include "common/formats.h"
 #include "printing/surface.h"
+#include "register/remboursements.h"
 #include "register/signatureticket.h"
 
 #include <algorithm>
@@ -15,16 +16,12 @@ QString titre(const QString& genre) {
     return QStringLiteral("Clôture journalière (Z)");
 }
 
+// The means' name at the start of a line: "Carte bancaire", "Espèces".
 QString moyen(const QString& code) {
-    if (code == QStringLiteral("CB"))
-        return QStringLiteral("Carte bancaire");
-    if (code == QStringLiteral("ESPECES"))
-        return QStringLiteral("Espèces");
-    if (code == QStringLiteral("CHEQUE"))
-        return QStringLiteral("Chèque");
-    if (code == QStringLiteral("AVOIR"))
-        return QStringLiteral("Avoir");
-    return code;
+    QString nom = nomDuMoyen(code);
+    if (!nom.isEmpty())
+        nom[0] = nom[0].toUpper();
+    return nom;
 }
 } // namespace
 

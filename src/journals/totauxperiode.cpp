@@ -34,6 +34,7 @@ Resultat<TotauxPeriode> totaux(const Database& bdd, const QString& condition,
     TotauxPeriode p;
     QList<LigneTicket> ticket;
     qint64 numero = 0;
+    bool annulation = false;
     auto finTicket = [&] {
         if (!ticket.isEmpty())
             cumulerParTaux(p.parTaux, totauxParTaux(ticket));
@@ -45,7 +46,8 @@ Resultat<TotauxPeriode> totaux(const Database& bdd, const QString& condition,
             finTicket();
             numero = n;
             ++p.tickets;
-            if (q.value(6).toString() == QStringLiteral("ANNULATION")) {
+            annulation = q.value(6).toString() == QStringLiteral("ANNULATION");
+            if (annulation) {
                 ++p.annulations;
                 p.annule += Montant::depuisVariant(q.value(7));
             }
@@ -54,8 +56,12 @@ Resultat<TotauxPeriode> totaux(const Database& bdd, const QString& condition,
         if (l.estPrixee()) {
             p.totalTtc += l.prix;
             p.totalTva += l.tva;
+            // A cancelling ticket gives back its sale's articles: they are its cancellation,
+            // no return.
             if (estRemise(l.codeArticle))
                 p.remises += l.prix;
+            else if (l.qt < Quantite() && annulation)
+                p.retoursAnnules += l.prix;
             else if (l.qt < Quantite()) {
                 p.retours += l.prix;
                 ++p.lignesRetournees;
@@ -88,6 +94,7 @@ TotauxPeriode& TotauxPeriode::operator+=(const TotauxPeriode& autre) {
     lignesRetournees += autre.lignesRetournees;
     annulations += autre.annulations;
     annule += autre.annule;
+    retoursAnnules += autre.retoursAnnules;
     return *this;
 }
 

@@ -12,9 +12,9 @@
 class Database;
 
 // The totals of the tickets closed over some days, as a daily closure (Z) reports them: per VAT
-// rate, per payment means, the change given, the discounts and the returns. Exact to the
-// ten-thousandth: the rates' amounts add up to the period's total, the means less the change to
-// what was paid.
+// rate, per payment means, the change given, the discounts, the returns and the cancellations.
+// Exact to the ten-thousandth: the rates' amounts add up to the period's total, the means less the
+// change to what was paid.
 
 // The rates' shares are the tickets' own (see totauxParTaux), added up.
 struct TotauxPeriode {
@@ -25,10 +25,13 @@ struct TotauxPeriode {
     QMap<QString, Montant> payes; // per payment means, the amounts paid (CB, ESPECES, ...)
     Montant rendu;                // the change given back in cash
     Montant remises;              // the discount lines (zero or below)
-    Montant retours;              // the article lines of negative quantity (zero or below)
+    Montant retours;              // the sales' article lines of negative quantity (zero or below)
     qint64 lignesRetournees = 0;
     qint64 annulations = 0; // the cancelling tickets, and their total
     Montant annule;
+    // The cancelling tickets' article lines of negative quantity: a closure signed by the
+    // first rule counted them among the returns too.
+    Montant retoursAnnules;
 
     // The totals of two stretches of tickets, one after the other: the same figures as if
     // they had been read as one.

@@ -21,7 +21,19 @@ struct LigneTicket {
     QVariant libelle;
     QVariant taille;
     QVariant couleur;
+    // The article's price as it is now, for an article line (none when it has no price).
+    std::optional<Montant> prixArticle;
 
     // Articles and discounts carry a quantity; they count in the ticket's total.
     bool estPrixee() const { return !qt.estNul(); }
+
+    // The unit price a priced line prints: the article's own when it gives the line's amount
+    // at that quantity to the cent (0,5 of a ribbon at 0,01 € is recorded as 0,01 €, and its
+    // unit price is still 0,01 €); otherwise (its price changed since, the article deleted, a
+    // discount) the amount divided by the quantity.
+    Montant prixUnitaire() const {
+        if (prixArticle && prixArticle->fois(qt).arrondiCentime() == prix)
+            return *prixArticle;
+        return prix.divisePar(qt);
+    }
 };

@@ -5,6 +5,7 @@
 #include "printing/image.h"
 #include "printing/surface.h"
 #include "register/motscaisse.h"
+#include "register/remboursements.h"
 #include "register/tvapartaux.h"
 
 #include <QLocale>
@@ -40,6 +41,9 @@ void imprimerAGauche(Surface& s, const QString& texte) {
 }
 
 void imprimerLigne(Surface& s, const LigneTicket& l) {
+    // Money handed back prints with the refunds, by means, after the lines.
+    if (Remboursements::estRemboursement(l))
+        return;
     const QString taille =
         l.taille.isNull() ? QString() : QStringLiteral("Taille : ") + l.taille.toString();
     const QString couleur =
@@ -51,7 +55,7 @@ void imprimerLigne(Surface& s, const LigneTicket& l) {
     if (!taille.isEmpty() || !couleur.isEmpty())
         imprimerAGauche(s, QStringLiteral("   > ") + taille + u' ' + couleur);
     if (l.estPrixee()) {
-        imprimerADroite(s, formatEuros(l.prix.divisePar(l.qt)) + QStringLiteral(" x ") +
+        imprimerADroite(s, formatEuros(l.prixUnitaire()) + QStringLiteral(" x ") +
                                nombreCourt(l.qt) + QStringLiteral(" =     ") + formatEuros(l.prix));
     } else if (l.codeArticle == mots::rendu()) {
         // The change handed back in cash.
@@ -77,16 +81,29 @@ void imprimerADroite(Surface& ticket, const QString& texte) {
 }
 
 namespace {
-void imprimerEntete(Surface& ticket, const Image& entete) {
+void imprimerEntete(Surface& ticket, const Image& entete, const QStringList& titres) {
     ticket.Cls();
     if (!entete.estNulle())
         ticket.PaintPicture(entete, 0, 0, ticket.ScaleWidth(), entete.tailleTwips().height());
     for (int i = 0; i < kLignesEntete; ++i)
         ticket.Print();
+    ticket.setFontBold(true);
+    for (const QString& titre : titres)
+        imprimerAGauche(ticket, titre);
+    ticket.setFontBold(false);
 }
 
-// What follows the lines: the VAT, the total and the remaining amount, the date.
-void imprimerFin(Surface& ticket, const TotauxTicket& totaux, const QDateTime& maintenant) {
+// What follows the lines: what is handed back by each means, the VAT, the total and the
+// remaining amount, the date.
+void imprimerFin(Surface& ticket, const TotauxTicket& totaux, const Remboursements& rendus,
+                 const QDateTime& maintenant) {
+    ticket.setFontBold(true);
+    for (const Remboursements::ParMoyen& m : rendus.parMoyen())
+        imprimerADroite(ticket, m.montant > Montant()
+                                    ? QStringLiteral("Remboursement ") + m.moyen +
+                                          QStringLiteral(" : ") + formatEuros(m.montant)
+                                    : m.moyen + QStringLiteral(" : ") + formatEuros(-m.montant));
+    ticket.setFontBold(false);
     ticket.Print();
     imprimerADroite(ticket, QStringLiteral("TVA : ") + formatEuros(totaux.totalTva));
     ticket.setFontBold(true);
@@ -98,14 +115,16 @@ void imprimerFin(Surface& ticket, const TotauxTicket& totaux, const QDateTime& m
 } // namespace
 
 TotauxTicket imprimerTicket(Surface& ticket, const QList<LigneTicket>& lignes, const Image& entete,
-                            const QDateTime& maintenant) {
-    imprimerEntete(ticket, entete);
+                            const QDateTime& maintenant, const QStringList& titres) {
+    imprimerEntete(ticket, entete, titres);
     TotauxTicket totaux;
+    Remboursements rendus;
     for (const LigneTicket& l : lignes) {
         imprimerLigne(ticket, l);
         totaux.ajouter(l);
+        rendus.ajouter(l);
     }
-    imprimerFin(ticket, totaux, maintenant);
+    imprimerFin(ticket, totaux, rendus, maintenant);
     return totaux;
 }
 
@@ -114,6 +133,7 @@ struct TicketAffiche::Dessine {
     double largeur = 0;
     QList<qint64> lignes; // the lines drawn, by their number
     TotauxTicket totaux;
+    Remboursements rendus;
     Surface::Marque finDesLignes;
 };
 
@@ -130,30 +150,53 @@ TotauxTicket TicketAffiche::dessiner(Surface& ecran, const QList<LigneTicket>& l
         d = std::make_shared<Dessine>();
         d->entete = entete;
         d->largeur = ecran.ScaleWidth();
-        imprimerEntete(ecran, entete);
+        imprimerEntete(ecran, entete, {});
     }
     for (qsizetype i = d->lignes.size(); i < lignes.size(); ++i) {
         imprimerLigne(ecran, lignes[i]);
         d->totaux.ajouter(lignes[i]);
+        d->rendus.ajouter(lignes[i]);
         d->lignes << lignes[i].id;
     }
     d->finDesLignes = ecran.marque();
-    imprimerFin(ecran, d->totaux, maintenant);
+    imprimerFin(ecran, d->totaux, d->rendus, maintenant);
     dessine_ = d;
     return d->totaux;
 }
 
+QStringList titresRecu(const MentionsRecu& m) {
+    QStringList titres;
+    if (m.duplicata) {
+        titres << QStringLiteral("DUPLICATA n° %1").arg(*m.duplicata);
+        if (m.reimpression.isValid())
+            titres << QStringLiteral("Réimprimé le ") + dateLongue(m.reimpression);
+    }
+    if (m.annule)
+        titres << QStringLiteral("ANNULATION du ticket n° %1").arg(*m.annule);
+    if (m.nonSolde) {
+        titres << QStringLiteral("TICKET NON SOLDÉ");
+        titres
+            << (m.numero
+                    ? QStringLiteral("Ticket n° %1 en cours : ce n'est pas un reçu").arg(*m.numero)
+                    : QStringLiteral("Ticket en cours : ce n'est pas un reçu"));
+    }
+    return titres;
+}
+
 void imprimerMentions(Surface& ticket, const QList<LigneTicket>& lignes, const MentionsRecu& m) {
     ticket.Print();
-    if (m.duplicata) {
+    if (m.duplicata || m.nonSolde) {
         ticket.setFontBold(true);
-        imprimerAGauche(ticket, QStringLiteral("DUPLICATA n° %1").arg(*m.duplicata));
+        imprimerAGauche(ticket, m.nonSolde
+                                    ? QStringLiteral("TICKET NON SOLDÉ : ce n'est pas un reçu")
+                                    : QStringLiteral("DUPLICATA n° %1").arg(*m.duplicata));
         ticket.setFontBold(false);
     }
-    if (m.numero)
+    // An open ticket's figures may change yet: no VAT per rate, no signature.
+    if (m.numero && !m.nonSolde)
         imprimerAGauche(ticket, QStringLiteral("Ticket n° %1").arg(*m.numero));
     const QLocale francais(QLocale::French, QLocale::France);
-    for (const TotalTaux& t : totauxParTaux(lignes)) {
+    for (const TotalTaux& t : m.nonSolde ? QList<TotalTaux>() : totauxParTaux(lignes)) {
         const QString taux =
             t.taux == kTauxInconnu
                 ? QStringLiteral("TVA (taux non enregistré)")
@@ -167,6 +210,13 @@ void imprimerMentions(Surface& ticket, const QList<LigneTicket>& lignes, const M
             imprimerAGauche(ticket, ligne.simplified());
     if (!m.programme.isEmpty())
         imprimerAGauche(ticket, m.programme);
-    if (!m.signature.isEmpty())
+    if (!m.signature.isEmpty() && !m.nonSolde)
         imprimerAGauche(ticket, QStringLiteral("Signature : ") + m.signature);
+}
+
+TotauxTicket imprimerRecu(Surface& ticket, const QList<LigneTicket>& lignes, const Image& entete,
+                          const QDateTime& date, const MentionsRecu& m) {
+    const TotauxTicket totaux = imprimerTicket(ticket, lignes, entete, date, titresRecu(m));
+    imprimerMentions(ticket, lignes, m);
+    return totaux;
 }

@@ -60,8 +60,8 @@ Resultat<QList<LigneTicket>> Tickets::lignes(qint64 numero, qint64 apres) const 
     // One row per line: an article code shared by several rows shows the first of them.
     Preparee p(bdd_,
                QStringLiteral("SELECT V.Id, V.CodeArticle, V.PrixVenteTTC, V.TVA, V.qt, A.libelle, "
-                              "A.taille, A.couleur, V.TauxTVA, V.LigneRemisee FROM VENTES V LEFT "
-                              "JOIN ARTICLES A ON A.rowid = "
+                              "A.taille, A.couleur, V.TauxTVA, A.PrixVenteTTC, V.LigneRemisee "
+                              "FROM VENTES V LEFT JOIN ARTICLES A ON A.rowid = "
                               "(SELECT min(rowid) FROM ARTICLES WHERE CodeArticle = V.CodeArticle) "
                               "WHERE V.NumeroTicket = ? AND V.Id > ? ORDER BY V.Id"));
     if (Resultat<> r = p.executer({numero, apres}); !r)
@@ -80,7 +80,9 @@ Resultat<QList<LigneTicket>> Tickets::lignes(qint64 numero, qint64 apres) const 
         l.couleur = q.value(7);
         if (const QVariant taux = q.value(8); !taux.isNull())
             l.taux = taux.toDouble();
-        l.remisee = q.value(9).toLongLong();
+        if (const QVariant prix = q.value(9); !prix.isNull())
+            l.prixArticle = Montant::depuisVariant(prix);
+        l.remisee = q.value(10).toLongLong();
         resultat.append(l);
     }
     // A row that cannot be read ends the walk: the lines would be incomplete.

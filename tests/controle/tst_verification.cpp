@@ -4,6 +4,7 @@
 #include "fiscal/textefiscal.h"
 #include "journals/clotures.h"
 #include "register/caisse.h"
+#include "register/historique.h"
 #include "support/testmain.h"
 #include "support/testsupport.h"
 
@@ -237,6 +238,48 @@ class TestVerification : public QObject {
         const Resultat<verification::Bilan> bilan = m.verifier();
         QVERIFY2(bilan, qPrintable(bilan.raison()));
         QVERIFY2(bilan->echec.contains(m.nommer(attendu)), qPrintable(bilan->echec));
+    }
+
+    // A closure signed before its text carried a version counted a cancelled sale's articles
+    // among the returns as well: it is made again by that rule and still holds, by the whole
+    // check and by the start-up's; the same text over returns counted once does not.
+    void clotureDAvantLesVersions_data() {
+        QTest::addColumn<QByteArray>("retours");
+        QTest::addColumn<bool>("saine");
+        QTest::newRow("retours de la règle d'alors") << QByteArray("-76.1000") << true;
+        QTest::newRow("retours comptés une fois") << QByteArray("0.0000") << false;
+    }
+    void clotureDAvantLesVersions() {
+        QFETCH(QByteArray, retours);
+        QFETCH(bool, saine);
+        Magasin m;
+        // The first sale (a dress and a book, 76,10) cancelled before the day's closure.
+        exiger(historique::annuler(
+                   m.b.bdd, m.b.cle,
+                   {m.tickets[0], kMatin.addSecs(3000), QStringLiteral("1"), QStringLiteral("1")}),
+               "annulation");
+        m.cloturer();
+        QByteArray texte =
+            m.b.valeur("SELECT Texte FROM CLOTURES WHERE Numero = 1").toString().toUtf8();
+        QVERIFY2(texte.contains(";RETOURS=0.0000;ANNULATIONS=1:-76.1000;"), texte.constData());
+        // The same closure as the program signed it then: no version, its returns as given.
+        QVERIFY(texte.startsWith("CLOTURE;VERSION=2;"));
+        texte.replace("CLOTURE;VERSION=2;", "CLOTURE;");
+        texte.replace(";RETOURS=0.0000;", ";RETOURS=" + retours + ';');
+        QVERIFY(m.b.leverGardes({QStringLiteral("CLOTURES")}));
+        QVERIFY(m.b.sql("UPDATE CLOTURES SET Texte = ?, Signature = ? WHERE Numero = 1",
+                        {QString::fromUtf8(texte), QString::fromLatin1(*m.b.cle.signer(texte))}));
+        const Resultat<verification::Bilan> bilan = m.verifier();
+        QVERIFY2(bilan, qPrintable(bilan.raison()));
+        const QString attendu =
+            saine ? QString()
+                  : QStringLiteral("clôture n° 1 : ses chiffres ne correspondent pas aux tickets "
+                                   "qu'elle couvre");
+        QCOMPARE(bilan->echec, attendu);
+        QCOMPARE(bilan->clotures, qint64(1));
+        const Resultat<QString> derniers = m.verifierDerniers(2);
+        QVERIFY2(derniers, qPrintable(derniers.raison()));
+        QCOMPARE(*derniers, attendu);
     }
 
     // Each till signs in a chain of its own: tickets of two tills in turn are sound, whole and

@@ -111,12 +111,32 @@ class TestFiscal : public QObject {
                             "TOTAL=-149.8000;TVA_19.60=-0.0001;PRECEDENTE=MEUCIQ=="));
     }
 
+    // The till's number stands right after the ticket's number, for a till other than the
+    // first; the first till's texts are those signed before tills were numbered.
+    void caisseDuTicket_data() {
+        QTest::addColumn<QString>("caisse");
+        QTest::addColumn<QByteArray>("debut");
+        QTest::newRow("sans caisse") << QString() << QByteArray("TICKET;NUMERO=46;GENRE=VENTE;");
+        QTest::newRow("caisse 1") << "1" << QByteArray("TICKET;NUMERO=46;GENRE=VENTE;");
+        QTest::newRow("caisse 2") << "2" << QByteArray("TICKET;NUMERO=46;CAISSE=2;GENRE=VENTE;");
+        QTest::newRow("caisse 12") << "12" << QByteArray("TICKET;NUMERO=46;CAISSE=12;GENRE=VENTE;");
+    }
+    void caisseDuTicket() {
+        QFETCH(QString, caisse);
+        QFETCH(QByteArray, debut);
+        textefiscal::Ticket t = ticketExemple();
+        t.caisse = caisse;
+        QCOMPARE(textefiscal::texte(t), debut +
+                                            "DATE=20261210203705;TOTAL=149.8000;TVA_5.50=10.0000;"
+                                            "TVA_19.60=139.8000;PRECEDENTE=PREMIERE");
+    }
+
     // Each field the signature covers changes the text.
     void chaqueChampCompte_data() {
         QTest::addColumn<int>("champ");
-        const char* noms[] = {"numéro",    "genre", "date", "total", "taux", "montant d'un taux",
-                              "précédente"};
-        for (int i = 0; i < 7; ++i)
+        const char* noms[] = {"numéro",     "genre", "date", "total", "taux", "montant d'un taux",
+                              "précédente", "caisse"};
+        for (int i = 0; i < 8; ++i)
             QTest::newRow(noms[i]) << i;
     }
     void chaqueChampCompte() {
@@ -144,6 +164,9 @@ class TestFiscal : public QObject {
             break;
         case 6:
             t.precedente = "x";
+            break;
+        case 7:
+            t.caisse = QStringLiteral("2");
             break;
         }
         QVERIFY(textefiscal::texte(t) != avant);

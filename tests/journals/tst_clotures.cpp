@@ -347,7 +347,8 @@ class TestClotures : public QObject {
         QCOMPARE(z2[0].grandTotal, euros(63.30));
         QCOMPARE(somme(z2[0].payes, "ESPECES"), euros(63.30));
         QCOMPARE(z2[0].duplicatas, 1);
-        QVERIFY(m.texteStocke(z2[0].numero).startsWith("CLOTURE;NUMERO=1;CAISSE=2;GENRE=JOUR;"));
+        QVERIFY(m.texteStocke(z2[0].numero)
+                    .startsWith("CLOTURE;VERSION=2;NUMERO=1;CAISSE=2;GENRE=JOUR;"));
         // Asked again the same evening: till 2's day is closed; till 1's is still open.
         const QList<Cloture> z1 = m.z(QDateTime(kJour, QTime(19, 30)));
         QCOMPARE(z1.size(), 1);
@@ -356,7 +357,7 @@ class TestClotures : public QObject {
         QCOMPARE(z1[0].tickets, 3);
         QCOMPARE(z1[0].totalTtc, euros(165));
         QCOMPARE(z1[0].duplicatas, 0);
-        QVERIFY(m.texteStocke(2).startsWith("CLOTURE;NUMERO=2;GENRE=JOUR;"));
+        QVERIFY(m.texteStocke(2).startsWith("CLOTURE;VERSION=2;NUMERO=2;GENRE=JOUR;"));
 
         const Resultat<QList<clotures::PartCaisse>> jour =
             clotures::totalBoutique(m.b.bdd, clotures::jour(), kJour, kJour);
@@ -411,6 +412,33 @@ class TestClotures : public QObject {
         QCOMPARE(z.totalTtc, Montant());
         QCOMPARE(z.grandTotal, Montant());
         QVERIFY(m.texteStocke(1).contains(";ANNULATIONS=1:-55.0000;"));
+        QVERIFY(m.intacte());
+    }
+
+    // Returns are articles brought back on a sale; a cancelled sale's articles are its
+    // cancellation's, counted under the cancellations only. The closure's text says by which
+    // rule it counts.
+    void retoursComptesUneFois() {
+        Magasin m;
+        const qint64 vendue = m.robe(QDateTime(kJour, QTime(10, 0)));
+        // A book brought back against a dress: the day's one return.
+        m.ticket(
+            {"-LIVRE", "ROBE"},
+            [](Caisse& c) { exiger(c.payer("ESPECES", euros(33.90)), "espèces"); },
+            QDateTime(kJour, QTime(11, 0)));
+        exiger(historique::annuler(m.b.bdd, m.b.cle,
+                                   {vendue, QDateTime(kJour, QTime(12, 0)), "1", "1"}),
+               "annulation");
+        const Cloture z = m.z(QDateTime(kJour, QTime(19, 0))).value(0);
+        QCOMPARE(z.tickets, 3);
+        QCOMPARE(z.retours, euros(-21.10));
+        QCOMPARE(z.annulations, 1);
+        QCOMPARE(z.annule, euros(-55));
+        QCOMPARE(z.totalTtc, euros(33.90));
+        const QByteArray texte = m.texteStocke(z.numero);
+        QVERIFY2(texte.startsWith("CLOTURE;VERSION=2;NUMERO=1;GENRE=JOUR;"), texte.constData());
+        QVERIFY(texte.contains(";RETOURS=-21.1000;ANNULATIONS=1:-55.0000;"));
+        QVERIFY(lignesRapport(z, QString(), "SIG").contains(QStringLiteral("Retours : -21,10 €")));
         QVERIFY(m.intacte());
     }
 

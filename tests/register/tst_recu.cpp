@@ -1,7 +1,10 @@
 #include "printing/image.h"
 #include "printing/surface.h"
+#include "register/caisse.h"
 #include "register/recu.h"
+#include "register/tickets.h"
 #include "support/testmain.h"
+#include "support/testsupport.h"
 
 #include <QtTest>
 
@@ -54,6 +57,8 @@ LigneTicket numerotee(qint64 id, const QString& code, double prix, double qt,
     return l;
 }
 } // namespace
+
+Q_DECLARE_METATYPE(LigneTicket)
 
 // The receipt drawn from a ticket's lines, read back from the surface's text log.
 class TestRecu : public QObject {
@@ -160,6 +165,92 @@ class TestRecu : public QObject {
                          "ART000004 : Ruban ", "5,00 € x 0,5 =     2,50 €"}));
         QCOMPARE(t.derniereQuantite, Quantite::depuisMilliemes(500));
         QCOMPARE(t.dernierCode, QStringLiteral("ART000004"));
+    }
+
+    // The unit price printed is the article's own, when it gives the line's amount at that
+    // quantity to the cent; otherwise (the price changed since, the article deleted) the amount
+    // divided by the quantity.
+    void prixUnitaire_data() {
+        QTest::addColumn<double>("prix");
+        QTest::addColumn<double>("quantite");
+        QTest::addColumn<QString>("apres"); // what becomes of the article after the sale
+        QTest::addColumn<QString>("attendu");
+        QTest::newRow("demi centime") << 0.01 << 0.5 << ""
+                                      << "0,01 € x 0,5 =     0,01 €";
+        QTest::newRow("tiers de metre") << 2.99 << 0.333 << ""
+                                        << "2,99 € x 0,333 =     1,00 €";
+        QTest::newRow("retour") << 19.99 << -1.0 << ""
+                                << "19,99 € x -1 =     -19,99 €";
+        QTest::newRow("prix change depuis")
+            << 19.99 << 2.0 << "UPDATE ARTICLES SET PrixVenteTTC = 25"
+            << "19,99 € x 2 =     39,98 €";
+        QTest::newRow("article supprime") << 0.01 << 0.5 << "DELETE FROM ARTICLES"
+                                          << "0,02 € x 0,5 =     0,01 €";
+    }
+    void prixUnitaire() {
+        QFETCH(double, prix);
+        QFETCH(double, quantite);
+        QFETCH(QString, apres);
+        QFETCH(QString, attendu);
+        BoutiqueTest b;
+        exiger(b.ouvrir(), "ouverture de la boutique");
+        exiger(b.sql("INSERT INTO ARTICLES (CodeArticle, libelle, PrixVenteTTC, tauxTVAvente, "
+                     "EnStock) VALUES ('RUBAN', 'Ruban', ?, 20, 5)",
+                     {prix}),
+               "article");
+        Caisse c(b.bdd, b.cle, QStringLiteral("1"), 1);
+        exiger(c.ouvrirTicket(), "ticket ouvert");
+        c.fixerQuantite(*Quantite::depuisDouble(quantite));
+        exiger(c.vendre(*c.lire(QStringLiteral("RUBAN"))->article), "article vendu");
+        if (!apres.isEmpty())
+            exiger(b.sql(apres), "après la vente");
+        Surface s(257, 2000, 96);
+        const QStringList t = textes(imprime(s, *Tickets(b.bdd).lignes(*c.ticket())));
+        QVERIFY2(t.contains(attendu), qPrintable(t.join(u'|')));
+    }
+
+    // Money handed back prints as a refund of its means: a return refunded by card, a cancelled
+    // sale's card and cash, the cash net of the change the sale had given; never a negative
+    // change.
+    void remboursements_data() {
+        QTest::addColumn<QList<LigneTicket>>("lignes");
+        QTest::addColumn<QStringList>("attendus");
+        QTest::newRow("retour rembourse par carte")
+            << QList<LigneTicket>{ligne("PULL", -40, -6.67, -1, "Pull"), ligne("CB", 40, 0, 0)}
+            << QStringList{
+                   "PULL : Pull",   "40,00 € x -1 =     -40,00 €", "Remboursement CB : 40,00 €",
+                   "TVA : -6,67 €", "Total ttc : -40,00 €",        "Restant dû : 0,00 €"};
+        QTest::newRow("vente annulee")
+            << QList<LigneTicket>{ligne("MANTEAU", -457.80, -76.30, -1, "Manteau"),
+                                  ligne("CB", 149, 0, 0), ligne("ESPECES", 100.01, 0, 0),
+                                  ligne("ESPECES", 300, 0, 0), ligne("RENDU", -91.21, 0, 0)}
+            << QStringList{"MANTEAU : Manteau",
+                           "457,80 € x -1 =     -457,80 €",
+                           "Remboursement CB : 149,00 €",
+                           "Remboursement ESPECES : 308,80 €",
+                           "TVA : -76,30 €",
+                           "Total ttc : -457,80 €",
+                           "Restant dû : 0,00 €"};
+    }
+    void remboursements() {
+        QFETCH(QList<LigneTicket>, lignes);
+        QFETCH(QStringList, attendus);
+        Surface s(257, 2000, 96);
+        TotauxTicket t;
+        QStringList imprimes = textes(imprime(s, lignes, &t));
+        imprimes.removeLast(); // the date
+        QCOMPARE(imprimes, attendus);
+        QVERIFY(t.restant.estNul());
+        // Drawn on the screen line after line, the same.
+        Surface ecran(257, 2000, 96);
+        TicketAffiche affiche;
+        for (qsizetype n = 1; n <= lignes.size(); ++n) {
+            QList<LigneTicket> debut = lignes.mid(0, n);
+            for (qsizetype i = 0; i < debut.size(); ++i)
+                debut[i].id = i + 1;
+            affiche.dessiner(ecran, debut, Image(), kMaintenant);
+        }
+        QCOMPARE(traces(ecran), traces(s));
     }
 
     void fractionDeCentime() {

@@ -108,9 +108,8 @@ class CaisseTab : public QWidget {
     void ajusterAffichage(double basTwips);
     // The ticket's bottom edge on the frame's, the scroll bar at the end.
     void alignerTicket();
-    // `signature`: the closed ticket's, whose excerpt ends the receipt (none while open).
-    Resultat<> imprimerRecu(const QList<LigneTicket>& lignes, std::optional<qint64> numero,
-                            const QByteArray& signature = {});
+    // The receipt of `lignes` with its mentions (an open ticket's says it is no receipt).
+    Resultat<> imprimerRecu(const QList<LigneTicket>& lignes, const MentionsRecu& mentions);
     void proposerCloture();
 
     Services& services_;

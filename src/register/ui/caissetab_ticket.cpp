@@ -11,6 +11,7 @@
 #include "printing/serviceimpression.h"
 #include "printing/surface.h"
 #include "printing/ui/picturebox.h"
+#include "register/impressionouverte.h"
 #include "register/motscaisse.h"
 #include "register/recu.h"
 #include "register/signatureticket.h"
@@ -117,13 +118,28 @@ void CaisseTab::recalculerTicket() {
 
 void CaisseTab::imprimerRecuCourant() {
     executer([this] {
-        if (Resultat<> r = imprimerRecu(caisse_.lignes(), caisse_.ticket()); !r)
+        // The ticket is open: its paper is no receipt, and the events journal keeps it before
+        // it is printed.
+        const std::optional<qint64> numero = caisse_.ticket();
+        if (const Resultat<qint64> e = consignerImpressionOuverte(services_.bdd, services_.cle,
+                                                                  numero, caisse_.totaux().restant,
+                                                                  services_.horloge.maintenant());
+            !e) {
+            signaler(QStringLiteral("L'impression du %1 en cours n'a pas pu être consignée au "
+                                    "journal des événements : le ticket n'est pas imprimé (%2).")
+                         .arg(numero ? QStringLiteral("ticket n° %1").arg(*numero)
+                                     : QStringLiteral("ticket"),
+                              e.raison()));
+            return;
+        }
+        MentionsRecu m = mentionsBoutique(services_.reglages(), numero, {});
+        m.nonSolde = true;
+        if (Resultat<> r = imprimerRecu(caisse_.lignes(), m); !r)
             signaler(QStringLiteral("Le ticket n'a pas pu être imprimé : %1.").arg(r.raison()));
     });
 }
 
-Resultat<> CaisseTab::imprimerRecu(const QList<LigneTicket>& lignes, std::optional<qint64> numero,
-                                   const QByteArray& signature) {
+Resultat<> CaisseTab::imprimerRecu(const QList<LigneTicket>& lignes, const MentionsRecu& mentions) {
     const QString role = services_.roles().ticket();
     // A receipt printer that is not installed: the receipt goes to the current printer, and
     // the operator is told once which one.
@@ -143,10 +159,8 @@ Resultat<> CaisseTab::imprimerRecu(const QList<LigneTicket>& lignes, std::option
     const Image& entete =
         entete_.charger(services_.installation.chemin(EnteteTicket::nomFichier()));
     // A printed ticket that is fully paid is offered for closing, as on the screen.
-    const TotauxTicket totaux =
-        ::imprimerTicket(travail->surface(), lignes, entete, services_.horloge.maintenant());
-    imprimerMentions(travail->surface(), lignes,
-                     mentionsBoutique(services_.reglages(), numero, signature));
+    const TotauxTicket totaux = ::imprimerRecu(travail->surface(), lignes, entete,
+                                               services_.horloge.maintenant(), mentions);
     evaluerOffre(totaux);
     return travail->EndDoc();
 }
@@ -187,7 +201,8 @@ void CaisseTab::terminer(bool imprimer) {
     if (!imprimer)
         return;
     clotureImprimee_ = true;
-    const Resultat<> imprime = imprimerRecu(c->lignes, c->numero, c->signature);
+    const Resultat<> imprime =
+        imprimerRecu(c->lignes, mentionsBoutique(services_.reglages(), c->numero, c->signature));
     clotureImprimee_ = false;
     if (!imprime)
         signaler(QStringLiteral("Le ticket n° %1 est terminé, mais son reçu n'a pas pu être "

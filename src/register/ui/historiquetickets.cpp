@@ -9,6 +9,7 @@
 #include "printing/surface.h"
 #include "printing/ui/picturebox.h"
 #include "register/recu.h"
+#include "register/remboursements.h"
 #include "register/ui/mentionsboutique.h"
 
 #include <QHBoxLayout>
@@ -198,16 +199,20 @@ void HistoriqueTickets::montrer() {
     // The receipt as it was printed when the ticket closed, dated then.
     const Image& entete =
         entete_.charger(services_.installation.chemin(EnteteTicket::nomFichier()));
-    ::imprimerTicket(s, montre_->lignes, entete, montre_->entete.date);
-    imprimerMentions(
-        s, montre_->lignes,
-        mentionsBoutique(services_.reglages(), montre_->entete.numero, montre_->signature));
+    ::imprimerRecu(s, montre_->lignes, entete, montre_->entete.date, mentions(*montre_));
     if (montre_->annulePar)
         s.Print(QStringLiteral("Annulé par le ticket n° %1").arg(montre_->annulePar));
     recu->setHeight(s.CurrentY() + 400);
 }
 
-Resultat<> HistoriqueTickets::imprimerDuplicata(const historique::TicketClos& t, int rang) {
+MentionsRecu HistoriqueTickets::mentions(const historique::TicketClos& t) const {
+    MentionsRecu m = mentionsBoutique(services_.reglages(), t.entete.numero, t.signature);
+    if (t.entete.genre == textefiscal::Genre::Annulation)
+        m.annule = t.entete.annule;
+    return m;
+}
+
+Resultat<> HistoriqueTickets::imprimer(const historique::TicketClos& t, std::optional<int> rang) {
     services_.imprimantes.SelectPrinter(services_.roles().ticket());
     std::unique_ptr<TravailImpression> travail =
         services_.imprimantes.commencer(FormatPapier::Ticket);
@@ -215,10 +220,11 @@ Resultat<> HistoriqueTickets::imprimerDuplicata(const historique::TicketClos& t,
         return echec(QStringLiteral("aucune imprimante n'est disponible"));
     const Image& entete =
         entete_.charger(services_.installation.chemin(EnteteTicket::nomFichier()));
-    ::imprimerTicket(travail->surface(), t.lignes, entete, t.entete.date);
-    MentionsRecu m = mentionsBoutique(services_.reglages(), t.entete.numero, t.signature);
+    MentionsRecu m = mentions(t);
     m.duplicata = rang;
-    imprimerMentions(travail->surface(), t.lignes, m);
+    if (rang)
+        m.reimpression = services_.horloge.maintenant();
+    ::imprimerRecu(travail->surface(), t.lignes, entete, t.entete.date, m);
     return travail->EndDoc();
 }
 
@@ -237,7 +243,7 @@ void HistoriqueTickets::reimprimer() {
                                     titre(), Dialogues::Boutons::Ok, Dialogues::Icone::Arret);
         return;
     }
-    if (Resultat<> r = imprimerDuplicata(t, *rang); !r)
+    if (Resultat<> r = imprimer(t, *rang); !r)
         services_.dialogues.message(QStringLiteral("Le duplicata n° %1 du ticket n° %2 n'a pas pu "
                                                    "être imprimé : %3.")
                                         .arg(*rang)
@@ -248,6 +254,29 @@ void HistoriqueTickets::reimprimer() {
         avertir(QStringLiteral("Duplicata n° %1 du ticket n° %2 imprimé.")
                     .arg(*rang)
                     .arg(t.entete.numero));
+}
+
+void HistoriqueTickets::annoncerAnnulation(qint64 annule, qint64 annulant) {
+    QString texte =
+        QStringLiteral("Le ticket n° %1 est annulé par le ticket n° %2.").arg(annule).arg(annulant);
+    const Resultat<historique::TicketClos> t = historique::lire(services_.bdd, annulant);
+    Resultat<> imprime = t.ok() ? Resultat<>() : Resultat<>(t.echec());
+    if (t) {
+        const QList<Remboursements::ParMoyen> rendus = remboursements(t->lignes).parMoyen();
+        if (!rendus.isEmpty())
+            texte += QStringLiteral("\nÀ rendre au client :");
+        for (const Remboursements::ParMoyen& m : rendus)
+            texte += QStringLiteral("\n– %1 : %2").arg(nomDuMoyen(m.moyen), formatEuros(m.montant));
+        // The cancelling ticket's receipt is its original, printed once now.
+        imprime = imprimer(*t, std::nullopt);
+    }
+    if (!imprime)
+        texte += QStringLiteral("\nSon reçu n'a pas pu être imprimé (%1) : réimprimez-le en "
+                                "duplicata.")
+                     .arg(imprime.raison());
+    services_.dialogues.message(texte, titre(), Dialogues::Boutons::Ok,
+                                imprime ? Dialogues::Icone::Information
+                                        : Dialogues::Icone::Avertissement);
 }
 
 void HistoriqueTickets::annuler() {
@@ -272,9 +301,7 @@ void HistoriqueTickets::annuler() {
         services_.dialogues.message(r.raison(), titre(), Dialogues::Boutons::Ok,
                                     Dialogues::Icone::Arret);
     } else {
-        services_.dialogues.message(
-            QStringLiteral("Le ticket n° %1 est annulé par le ticket n° %2.").arg(numero).arg(*r),
-            titre(), Dialogues::Boutons::Ok, Dialogues::Icone::Information);
+        annoncerAnnulation(numero, *r);
     }
     // The list shows the cancelling ticket (or the refusal's state) again.
     recherche->setText(QString::number(r ? *r : numero));

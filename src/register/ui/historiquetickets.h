@@ -2,6 +2,7 @@
 
 #include "register/enteteticket.h"
 #include "register/historique.h"
+#include "register/recu.h"
 
 #include <QDialog>
 #include <optional>
@@ -16,7 +17,7 @@ struct Services;
 
 // The window "Historique des tickets": the closed tickets found by number, day or total, the
 // selected one shown as its receipt (dated when it was closed), printed again as a numbered
-// duplicate, or cancelled by a cancelling ticket.
+// duplicate, or cancelled by a cancelling ticket, whose receipt is printed at once.
 class HistoriqueTickets : public QDialog {
     Q_OBJECT
   public:
@@ -39,7 +40,14 @@ class HistoriqueTickets : public QDialog {
   private:
     void construire();
     void avertir(const QString& texte);
-    Resultat<> imprimerDuplicata(const historique::TicketClos& t, int rang);
+    // What the ticket's receipt says of itself (a cancelling ticket: what it cancels).
+    MentionsRecu mentions(const historique::TicketClos& t) const;
+    // The receipt of closed ticket `t` on the receipt printer: its original, or its duplicate
+    // of rank `rang`.
+    Resultat<> imprimer(const historique::TicketClos& t, std::optional<int> rang);
+    // After a cancellation: its receipt printed, and the operator told what goes back to the
+    // customer by each means.
+    void annoncerAnnulation(qint64 annule, qint64 annulant);
 
     Services& services_;
     QString caisse_;

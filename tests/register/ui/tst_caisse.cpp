@@ -541,10 +541,12 @@ class TestCaisse : public QObject {
         c.cliquer("Command1");
         QCOMPARE(c.imprimantes.travaux.size(), 1);
         QCOMPARE(c.imprimantes.travaux[0].imprimante, QStringLiteral("Ticket 80"));
-        // An empty ticket prints its zero totals and the date; no offer.
-        QCOMPARE(CaisseTest::textes(*c.imprimantes.travaux[0].surface).mid(0, 5),
-                 QStringList({"TVA : 0,00 €", "Total ttc : 0,00 €", "Restant dû : 0,00 €",
-                              "mardi 5 mars 2024 09:01", "Ticket n° 1"}));
+        // An empty ticket prints its zero totals and the date, as a ticket not settled; no
+        // offer.
+        QCOMPARE(CaisseTest::textes(*c.imprimantes.travaux[0].surface).mid(0, 6),
+                 QStringList({"TICKET NON SOLDÉ", "Ticket n° 1 en cours : ce n'est pas un reçu",
+                              "TVA : 0,00 €", "Total ttc : 0,00 €", "Restant dû : 0,00 €",
+                              "mardi 5 mars 2024 09:01"}));
         QVERIFY(c.dialogues.boites.isEmpty());
         QVERIFY(!c.clos(1));
     }
@@ -560,12 +562,52 @@ class TestCaisse : public QObject {
         QCOMPARE(c.dialogues.compter(offre()), 2);
         QVERIFY(c.clos(1));
         QCOMPARE(c.imprimantes.travaux.size(), 2);
-        // The closed ticket's receipt ends with its signature's excerpt.
+        // The open ticket's print says it is no receipt; the closed ticket's receipt has the
+        // same lines and totals, its VAT per rate and its signature's excerpt.
         const QString signature =
             c.b.valeur("SELECT Signature FROM TICKETS WHERE NumeroTicket = 1").toString();
-        QCOMPARE(CaisseTest::textes(*c.imprimantes.travaux[1].surface),
-                 CaisseTest::textes(*c.imprimantes.travaux[0].surface)
-                     << QStringLiteral("Signature : ") + signature.left(12));
+        const QStringList ouvert = CaisseTest::textes(*c.imprimantes.travaux[0].surface);
+        const QStringList recu = CaisseTest::textes(*c.imprimantes.travaux[1].surface);
+        QCOMPARE(ouvert.mid(0, 2),
+                 QStringList({"TICKET NON SOLDÉ", "Ticket n° 1 en cours : ce n'est pas un reçu"}));
+        QCOMPARE(ouvert.mid(2, 9), recu.mid(0, 9));
+        QCOMPARE(recu.mid(9, 2),
+                 QStringList({"Ticket n° 1", "TVA 19,6 % : HT 33,44 €  TVA 6,56 €  TTC 40,00 €"}));
+        QCOMPARE(recu.last(), QStringLiteral("Signature : ") + signature.left(12));
+        QVERIFY(!recu.contains("TICKET NON SOLDÉ"));
+    }
+
+    // IMPRIMER on a ticket not settled prints no receipt: it says so at its top and its end,
+    // without VAT per rate nor signature, and the print is an event of the signed journal,
+    // written before the paper.
+    void imprimerUnTicketOuvert() {
+        CaisseTest c;
+        c.taper("ART000001");
+        c.dialogues.saisies << QStringLiteral("15");
+        c.cliquer("paiement_1");
+        c.cliquer("Command1");
+        QCOMPARE(c.imprimantes.travaux.size(), 1);
+        const QStringList t = CaisseTest::textes(*c.imprimantes.travaux[0].surface);
+        QCOMPARE(t.mid(0, 3),
+                 QStringList({"TICKET NON SOLDÉ", "Ticket n° 1 en cours : ce n'est pas un reçu",
+                              "ART000001 : Pull "}));
+        QVERIFY2(t.contains("Restant dû : 25,00 €"), qPrintable(t.join(u'|')));
+        QVERIFY2(t.contains("TICKET NON SOLDÉ : ce n'est pas un reçu"), qPrintable(t.join(u'|')));
+        for (const QString& l : t)
+            QVERIFY2(!l.startsWith("TVA 19,6 %") && !l.startsWith("Signature") &&
+                         l != QStringLiteral("Ticket n° 1"),
+                     qPrintable(l));
+        QCOMPARE(c.b.valeur("SELECT Genre || ' | ' || Detail FROM EVENEMENTS").toString(),
+                 QStringLiteral("IMPRESSION TICKET OUVERT | ticket n° 1, restant dû 25,00 €"));
+        QVERIFY(!c.clos(1));
+        // Without the journal, no paper: the operator is told why.
+        c.b.cle = CleFiscale();
+        c.cliquer("Command1");
+        QCOMPARE(c.imprimantes.travaux.size(), 1);
+        QVERIFY2(c.dialogues.textes().last().startsWith(
+                     "L'impression du ticket n° 1 en cours n'a pas pu être consignée"),
+                 qPrintable(c.dialogues.textes().last()));
+        QCOMPARE(c.b.valeur("SELECT count(*) FROM EVENEMENTS").toInt(), 1);
     }
 
     void imprimanteEnPanne() {

@@ -169,6 +169,79 @@ class TestHistoriqueTickets : public QObject {
         QCOMPARE(h.codes(courant), QStringList({"ART000002"}));
         QVERIFY(!h.clos(courant));
     }
+
+    // A coat paid 149 by card, then 100,01 and 300 in cash (91,21 of change), cancelled: the
+    // cancelling ticket prints its own receipt, says what it cancels and what goes back by each
+    // means; the operator is told the same; a reprint is that receipt's first duplicate.
+    void annulationImprimee() {
+        Historique h;
+        h.services.roles().choisirTicket(QStringLiteral("Ticket 80"));
+        exiger(h.b.sql("INSERT INTO ARTICLES (CodeArticle, libelle, PrixVenteTTC, tauxTVAvente, "
+                       "EnStock) VALUES ('MANTEAU', 'Manteau ', 457.8, 20, 3)"),
+               "manteau");
+        h.taper("MANTEAU");
+        h.dialogues.saisies << QStringLiteral("149") << QStringLiteral("100,01")
+                            << QStringLiteral("300");
+        h.dialogues.reponses << Dialogues::Reponse::Oui;
+        h.cliquer("paiement_2");
+        h.cliquer("paiement_1");
+        h.cliquer("paiement_1");
+        exiger(h.clos(3), "manteau vendu");
+        QCOMPARE(h.lignes(3),
+                 QStringList({"MANTEAU|457.8|76.3|1", "CB|-149|0|0", "ESPECES|-100.01|0|0",
+                              "ESPECES|-300|0|0", "RENDU|91.21|0|0"}));
+        h.imprimantes.travaux.clear();
+        h.b.horloge.regler(QDateTime(QDate(2024, 3, 9), QTime(18, 0, 0)));
+        auto f = h.fenetre();
+        Historique::chercher(*f, "3");
+        h.dialogues.reponses << Dialogues::Reponse::Oui << Dialogues::Reponse::Ok;
+        QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("annulerTicket")),
+                          Qt::LeftButton);
+        const qint64 annulant =
+            h.b.valeur("SELECT NumeroTicket FROM TICKETS WHERE TicketAnnule = 3").toLongLong();
+        QVERIFY(h.clos(annulant));
+
+        QCOMPARE(h.imprimantes.travaux.size(), 1);
+        QCOMPARE(h.imprimantes.travaux[0].imprimante, QStringLiteral("Ticket 80"));
+        QVERIFY(h.imprimantes.travaux[0].termine);
+        const QStringList original = CaisseTest::textes(*h.imprimantes.travaux[0].surface);
+        const QString annule = QStringLiteral("ANNULATION du ticket n° 3");
+        QCOMPARE(original.mid(0, 2), QStringList({annule, "MANTEAU : Manteau "}));
+        for (const QString& attendu :
+             {QStringLiteral("Remboursement CB : 149,00 €"),
+              QStringLiteral("Remboursement ESPECES : 308,80 €"),
+              QStringLiteral("Total ttc : -457,80 €"), QStringLiteral("Restant dû : 0,00 €"),
+              QStringLiteral("samedi 9 mars 2024 18:00"),
+              QStringLiteral("Ticket n° %1").arg(annulant)})
+            QVERIFY2(original.contains(attendu), qPrintable(original.join(u'|')));
+        for (const QString& l : original)
+            QVERIFY2(!l.startsWith("DUPLICATA") && !l.startsWith("Rendu") &&
+                         !l.startsWith("ESPECES : ") && !l.startsWith("CB : "),
+                     qPrintable(l));
+        QVERIFY(original.last().startsWith(QStringLiteral("Signature : ")));
+        const QString message = h.dialogues.textes().last();
+        QVERIFY2(message.contains(QStringLiteral("annulé par le ticket n° %1").arg(annulant)) &&
+                     message.contains(QStringLiteral("carte bancaire : 149,00 €")) &&
+                     message.contains(QStringLiteral("espèces : 308,80 €")),
+                 qPrintable(message));
+        // The window shows the cancelling ticket as printed.
+        QCOMPARE(Historique::recu(*f).mid(0, 2), original.mid(0, 2));
+
+        // Reprinted a day later: its first duplicate, said at the top with the reprint's date.
+        h.b.horloge.regler(QDateTime(QDate(2024, 3, 10), QTime(10, 30, 0)));
+        QTest::mouseClick(f->findChild<QPushButton*>(QStringLiteral("reimprimer")), Qt::LeftButton);
+        QCOMPARE(h.imprimantes.travaux.size(), 2);
+        const QStringList duplicata = CaisseTest::textes(*h.imprimantes.travaux[1].surface);
+        QCOMPARE(duplicata.mid(0, 4),
+                 QStringList({"DUPLICATA n° 1", "Réimprimé le dimanche 10 mars 2024 10:30", annule,
+                              "MANTEAU : Manteau "}));
+        QVERIFY(duplicata.contains(QStringLiteral("Remboursement ESPECES : 308,80 €")));
+        QVERIFY(duplicata.contains(QStringLiteral("samedi 9 mars 2024 18:00")));
+        QCOMPARE(
+            h.b.valeur("SELECT Detail FROM EVENEMENTS WHERE Genre = ?", {evenements::duplicata()})
+                .toString(),
+            QStringLiteral("ticket n° %1, duplicata n° 1").arg(annulant));
+    }
 };
 
 TALMIR_TEST(TestHistoriqueTickets)
