@@ -30,6 +30,12 @@ class Drapeau {
   private:
     bool& d_;
 };
+
+// A typed text or a code as a notice shows it: on one line, shortened past 40 characters.
+QString cite(const QString& texte) {
+    const QString t = sansCaracteresDeControle(texte);
+    return t.size() > 40 ? t.left(40) + u'…' : t;
+}
 } // namespace
 
 void CaisseTab::executer(std::function<void()> action) {
@@ -111,15 +117,15 @@ void CaisseTab::traiter(const QString& texte) {
         else if (lu->genre == Genre::Article)
             vendreArticle(*lu->article);
         else if (lu->genre == Genre::ArticleSansPrix)
-            avertir(
-                QStringLiteral("Article sans prix : %1 n'est pas vendu").arg(lu->article->code));
+            avertir(QStringLiteral("Article sans prix : %1 n'est pas vendu")
+                        .arg(cite(lu->article->code)));
         else if (lu->genre == Genre::Quantite) {
             caisse_.fixerQuantite(lu->quantite);
             texteQuantite_ = texte;
         } else if (lu->genre == Genre::QuantiteHorsLimites)
-            avertir(QStringLiteral("Quantité hors limites : ") + texte.left(40));
+            avertir(QStringLiteral("Quantité hors limites : ") + cite(texte));
         else if (lu->genre == Genre::Inconnu)
-            avertir(QStringLiteral("Code inconnu : ") + texte.left(40));
+            avertir(QStringLiteral("Code inconnu : ") + cite(texte));
         else if (texte == mots::sousTotal()) {
             if (Resultat<LigneCalculee> r = caisse_.sousTotal(); !r)
                 signaler(r.raison());
