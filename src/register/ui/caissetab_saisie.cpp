@@ -36,6 +36,20 @@ QString cite(const QString& texte) {
     const QString t = sansCaracteresDeControle(texte);
     return t.size() > 40 ? t.left(40) + u'…' : t;
 }
+
+// "1,5" typed with the French decimal comma reads as "1.5" would, within the same limits, when
+// it is written as a quantity; nothing when it is not one (nor when an article bears the code
+// with a point: the comma does not make it a sale).
+std::optional<Caisse::Lecture> quantiteAVirgule(Caisse& caisse, const QString& texte) {
+    const QString pointe = QString(texte).replace(u',', u'.');
+    if (!texte.contains(u',') || !estQuantiteCanonique(pointe))
+        return std::nullopt;
+    const Resultat<Caisse::Lecture> lu = caisse.lire(pointe);
+    using Genre = Caisse::Lecture::Genre;
+    if (!lu || (lu->genre != Genre::Quantite && lu->genre != Genre::QuantiteHorsLimites))
+        return std::nullopt;
+    return *lu;
+}
 } // namespace
 
 void CaisseTab::executer(std::function<void()> action) {
@@ -110,8 +124,11 @@ void CaisseTab::traiter(const QString& texte) {
             avertir(notice);
     }
     if (!texte.isEmpty()) {
-        const Resultat<Caisse::Lecture> lu = caisse_.lire(texte);
+        Resultat<Caisse::Lecture> lu = caisse_.lire(texte);
         using Genre = Caisse::Lecture::Genre;
+        if (lu && lu->genre == Genre::Inconnu)
+            if (std::optional<Caisse::Lecture> q = quantiteAVirgule(caisse_, texte))
+                *lu = *q;
         if (!lu)
             signaler(lu.raison() + QStringLiteral(" : rien n'est enregistré."));
         else if (lu->genre == Genre::Article)
