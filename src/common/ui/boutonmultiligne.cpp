@@ -1,5 +1,7 @@
 #include "common/ui/boutonmultiligne.h"
 
+#include "common/ui/policeajustee.h"
+
 #include <QStyleOptionButton>
 #include <QStylePainter>
 
@@ -21,18 +23,7 @@ void BoutonMultiligne::paintEvent(QPaintEvent*) {
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     // The caption is made smaller until its lines fit the button.
     const int drapeaux = Qt::AlignCenter | Qt::TextWordWrap;
-    QFont f = font();
-    const bool enPoints = f.pointSizeF() > 0;
-    double taille = enPoints ? f.pointSizeF() : f.pixelSize();
-    const double minimum = enPoints ? 6 : 8;
-    while (taille > minimum &&
-           !zone.contains(QFontMetrics(f).boundingRect(zone, drapeaux, text()))) {
-        taille -= 0.5;
-        if (enPoints)
-            f.setPointSizeF(taille);
-        else
-            f.setPixelSize(int(taille));
-    }
-    p.setFont(f);
+    p.setFont(policeAjustee(font(), font().pointSizeF() > 0 ? 6 : 8,
+                            [&](const QFont& f) { return texteTient(f, zone, drapeaux, text()); }));
     p.drawText(zone, drapeaux, text());
 }

@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 QMessageBox::StandardButton bouton(Dialogues::Reponse r) {
@@ -30,6 +31,18 @@ QMessageBox::StandardButton bouton(Dialogues::Reponse r) {
 // placed.
 QWidget* centrerSur(QWidget* parent) {
     return parent && parent->isVisible() && !parent->isMinimized() ? parent : nullptr;
+}
+
+// A box shown grows to read a text it wraps whole: as wide as its longest word, as high as its
+// lines at that width (a window's layout would give it the height of one line).
+void agrandirPourLesTextes(QWidget& boite) {
+    QLayout* l = boite.layout();
+    l->activate();
+    const int largeur = std::max(boite.width(), l->totalMinimumSize().width());
+    const int hauteur =
+        std::max(boite.height(), l->hasHeightForWidth() ? l->totalHeightForWidth(largeur)
+                                                        : l->totalMinimumSize().height());
+    boite.resize(largeur, hauteur);
 }
 } // namespace
 
@@ -122,6 +135,7 @@ std::optional<QString> DialoguesQt::saisie(const QString& invite, const QString&
         }
         refus->setText(raison);
         refus->show();
+        agrandirPourLesTextes(boite);
         texte->setFocus();
         texte->selectAll();
     });

@@ -9,6 +9,8 @@
 namespace {
 // More distinct characters than a display of amounts ever shows: the drawn ones are let go.
 constexpr qsizetype kGlyphesGardes = 64;
+// The smallest size a display's text is drawn at.
+constexpr double kPointsMinimum = 4;
 } // namespace
 
 AfficheurLcd::AfficheurLcd(const QString& nom, const QString& texte, double points, bool gras,
@@ -27,45 +29,54 @@ AfficheurLcd::AfficheurLcd(const QString& nom, const QString& texte, double poin
     setPalette(p);
 }
 
+AfficheurLcd::Dessin AfficheurLcd::dessin() const {
+    Dessin d{font(), text(), false};
+    // Words (the change given, "Rendu : 26,41 €") are drawn in a text face: the seven-segment
+    // faces have digits only.
+    d.mots = std::any_of(d.texte.cbegin(), d.texte.cend(), [](QChar c) { return c.isLetter(); });
+    if (d.mots)
+        d.police =
+            Surface::policeReelle(QStringLiteral("Arial"), d.police.pointSizeF() * 0.6, true);
+    else
+        d.texte.replace(u',', u'.');
+    // The digits are made smaller when they would not fit, rather than losing some of them: in
+    // proportion, then a little more while a face's hinting at that size still makes them too
+    // wide.
+    const QRectF zone = contentsRect();
+    const auto echelle = [&] {
+        const QFontMetricsF m(d.police, this);
+        const double largeur = m.horizontalAdvance(d.texte);
+        const double hauteur = m.tightBoundingRect(d.texte).height();
+        double e = 1;
+        if (largeur > zone.width())
+            e = zone.width() / largeur;
+        if (hauteur > zone.height() * 0.9)
+            e = std::min(e, zone.height() * 0.9 / hauteur);
+        return e;
+    };
+    for (double e = echelle(); e < 1 && d.police.pointSizeF() > kPointsMinimum; e = echelle())
+        d.police.setPointSizeF(std::max(kPointsMinimum, d.police.pointSizeF() * std::min(e, 0.99)));
+    return d;
+}
+
 void AfficheurLcd::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setPen(palette().color(QPalette::WindowText));
-    QString affiche = text();
-    affiche.replace(u',', u'.');
-    QFont f = font();
-    // Words (the change given, "Rendu : 26,41 €") are drawn in a text face: the seven-segment
-    // faces have digits only.
-    const bool mots =
-        std::any_of(affiche.cbegin(), affiche.cend(), [](QChar c) { return c.isLetter(); });
-    if (mots) {
-        f = Surface::policeReelle(QStringLiteral("Arial"), f.pointSizeF() * 0.6, true);
-        affiche = text();
-    }
-    // The digits are made smaller when they would not fit, rather than losing some of them,
-    // and their ink is centred in the height of the display.
+    const Dessin d = dessin();
+    // The ink is centred in the height of the display.
     const QRectF zone = contentsRect();
-    QFontMetricsF m(f, this);
-    QRectF encre = m.tightBoundingRect(affiche);
-    double echelle = 1;
-    if (m.horizontalAdvance(affiche) > zone.width())
-        echelle = zone.width() / m.horizontalAdvance(affiche);
-    if (encre.height() > zone.height() * 0.9)
-        echelle = std::min(echelle, zone.height() * 0.9 / encre.height());
-    if (echelle < 1) {
-        f.setPointSizeF(std::max(4.0, f.pointSizeF() * echelle));
-        m = QFontMetricsF(f, this);
-        encre = m.tightBoundingRect(affiche);
-    }
+    const QFontMetricsF m(d.police, this);
+    const QRectF encre = m.tightBoundingRect(d.texte);
     const double x =
-        alignment() & Qt::AlignLeft ? zone.left() : zone.right() - m.horizontalAdvance(affiche);
+        alignment() & Qt::AlignLeft ? zone.left() : zone.right() - m.horizontalAdvance(d.texte);
     const QPointF ligne(x, zone.center().y() - encre.center().y());
-    if (mots ||
-        std::any_of(affiche.cbegin(), affiche.cend(), [](QChar c) { return c.isSurrogate(); })) {
-        p.setFont(f);
-        p.drawText(ligne, affiche);
+    if (d.mots ||
+        std::any_of(d.texte.cbegin(), d.texte.cend(), [](QChar c) { return c.isSurrogate(); })) {
+        p.setFont(d.police);
+        p.drawText(ligne, d.texte);
         return;
     }
-    dessinerParGlyphes(p, f, ligne, affiche);
+    dessinerParGlyphes(p, d.police, ligne, d.texte);
 }
 
 // The digits drawn from images made once per character and size: large digits would

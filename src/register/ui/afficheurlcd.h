@@ -9,16 +9,30 @@
 // drawn as their decimal point.
 class AfficheurLcd : public QLabel {
     Q_OBJECT
+    // What is drawn and in which font, for the checks of the screens.
+    Q_PROPERTY(QFont policeAffichee READ policeAffichee)
+    Q_PROPERTY(QString texteAffiche READ texteAffiche)
   public:
     AfficheurLcd(const QString& nom, const QString& texte, double points, bool gras,
                  const QColor& encre, const QColor& fond, QWidget* parent);
 
     static QString police() { return QStringLiteral("DSEG7 Classic"); }
 
+    QFont policeAffichee() const { return dessin().police; }
+    QString texteAffiche() const { return dessin().texte; }
+
   protected:
     void paintEvent(QPaintEvent* e) override;
 
   private:
+    // The text as drawn (digits with the faces' point, or words) and the font it is drawn in,
+    // made smaller when the text would not fit the display.
+    struct Dessin {
+        QFont police;
+        QString texte;
+        bool mots = false;
+    };
+    Dessin dessin() const;
     // A character of the digits' face at one size (or a digit with its point): how far it moves
     // the pen, and its ink drawn once, to be laid at `origine` from the pen's place on the base
     // line.

@@ -2,6 +2,7 @@
 
 #include "common/ui/affichageaccessible.h"
 #include "common/ui/boutonmultiligne.h"
+#include "common/ui/labelentier.h"
 #include "common/ui/twips.h"
 #include "frame/services.h"
 #include "printing/surface.h"
@@ -41,6 +42,14 @@ QLabel* legende(QWidget* parent, const QString& nom, const QString& texte, int g
     return l;
 }
 
+// A display whose text is read whole, made smaller when it must be.
+QLabel* labelEntier(QWidget* parent, const QString& nom, const QString& texte, int gauche, int haut,
+                    int largeur, int hauteur) {
+    auto* l = new LabelEntier(nom, texte, parent);
+    placer(l, gauche, haut, largeur, hauteur);
+    return l;
+}
+
 QPushButton* bouton(QWidget* parent, const QString& nom, const QString& texte, int gauche, int haut,
                     int largeur, int hauteur) {
     auto* b = new QPushButton(texte, parent);
@@ -63,16 +72,20 @@ CaisseTab::CaisseTab(Services& services, QWidget* parent)
 CaisseTab::~CaisseTab() = default;
 
 void CaisseTab::construire() {
-    auto* Label20 = creerLabel(this, QStringLiteral("Label20"), QStringLiteral("Code"), 240, 480);
+    // The code box a little higher than drawn, so that two lines of notice fit below it.
+    auto* Label20 = creerLabel(this, QStringLiteral("Label20"), QStringLiteral("Code"), 240, 240);
     saisie = new ZoneSaisie(this);
     saisie->setObjectName(QStringLiteral("saisie"));
-    placer(saisie, 720, 480, 2055, 285);
+    placer(saisie, 720, 240, 2055, 285);
     Label20->setBuddy(saisie);
     saisie->setAccessibleName(QStringLiteral("Code"));
     connect(saisie, &ZoneSaisie::entree, this, [this] { saisie_KeyPress(13); });
     connect(saisie, &ZoneSaisie::focusRecu, this, &CaisseTab::saisie_GotFocus);
-    // What the last entry left to be told: an unknown code, an article without a price.
-    avis = creerLabel(this, QStringLiteral("avis"), QString(), 720, 780, 3135, 180);
+    // What the last entry left to be told: an unknown code, an article without a price. The
+    // whole sentence, on two lines up to the ticket's frame, smaller if it must be.
+    avis = labelEntier(this, QStringLiteral("avis"), QString(), 720, 540, 4020, 420);
+    avis->setWordWrap(true);
+    avis->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     QFont petitAvis = avis->font();
     petitAvis.setPointSizeF(8);
     avis->setFont(petitAvis);
@@ -138,11 +151,12 @@ void CaisseTab::construireAfficheurs(QWidget* Picture1) {
                              QColor(0, 128, 128), Picture1);
     placer(total, 0, 690, 3375, 930);
     legende(Picture1, QStringLiteral("Label4"), QStringLiteral("TOTAL ttc dû"), 0, 480, total);
-    totalttc = creerLabel(Picture1, QStringLiteral("totalttc"), QStringLiteral("0,00 "), 480, 1620,
-                          1150, 240);
+    // Up to a billion, negative: made smaller rather than cut.
+    totalttc = labelEntier(Picture1, QStringLiteral("totalttc"), QStringLiteral("0,00 "), 480, 1620,
+                           1150, 240);
     legende(Picture1, QStringLiteral("Label25"), QStringLiteral("Total"), 0, 1620, totalttc);
-    totaltva = creerLabel(Picture1, QStringLiteral("totaltva"), QStringLiteral("0,00 "), 2520, 1620,
-                          1080, 240);
+    totaltva = labelEntier(Picture1, QStringLiteral("totaltva"), QStringLiteral("0,00 "), 2520,
+                           1620, 1080, 240);
     legende(Picture1, QStringLiteral("Label34"), QStringLiteral("Total TVA"), 1680, 1620, totaltva);
 
     numticket = creerLabel(Picture1, QStringLiteral("numticket"), QStringLiteral("1"), 960, 1860,
@@ -172,7 +186,7 @@ void CaisseTab::construireAfficheurs(QWidget* Picture1) {
                                   2160, 3810, 1095, 255);
     dernierequantite->setAccessibleName(QStringLiteral("Dernière quantité"));
     DetailAchat =
-        creerLabel(Picture1, QStringLiteral("DetailAchat"), QString(), 120, 4080, 3255, 975);
+        labelEntier(Picture1, QStringLiteral("DetailAchat"), QString(), 120, 4080, 3255, 975);
     DetailAchat->setAccessibleName(QStringLiteral("Détail de l'achat"));
     DetailAchat->setWordWrap(true);
     colorer(DetailAchat, kGrisClair);

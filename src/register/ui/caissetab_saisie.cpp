@@ -31,6 +31,26 @@ class Drapeau {
   private:
     bool& d_;
 };
+
+// A typed text or a code as a notice shows it: on one line, shortened past 40 characters.
+QString cite(const QString& texte) {
+    const QString t = sansCaracteresDeControle(texte);
+    return t.size() > 40 ? t.left(40) + u'…' : t;
+}
+
+// "1,5" typed with the French decimal comma reads as "1.5" would, within the same limits, when
+// it is written as a quantity; nothing when it is not one (nor when an article bears the code
+// with a point: the comma does not make it a sale).
+std::optional<Caisse::Lecture> quantiteAVirgule(Caisse& caisse, const QString& texte) {
+    const QString pointe = QString(texte).replace(u',', u'.');
+    if (!texte.contains(u',') || !estQuantiteCanonique(pointe))
+        return std::nullopt;
+    const Resultat<Caisse::Lecture> lu = caisse.lire(pointe);
+    using Genre = Caisse::Lecture::Genre;
+    if (!lu || (lu->genre != Genre::Quantite && lu->genre != Genre::QuantiteHorsLimites))
+        return std::nullopt;
+    return *lu;
+}
 } // namespace
 
 void CaisseTab::executer(std::function<void()> action) {
@@ -105,22 +125,25 @@ void CaisseTab::traiter(const QString& texte) {
             avertir(notice);
     }
     if (!texte.isEmpty()) {
-        const Resultat<Caisse::Lecture> lu = caisse_.lire(texte);
+        Resultat<Caisse::Lecture> lu = caisse_.lire(texte);
         using Genre = Caisse::Lecture::Genre;
+        if (lu && lu->genre == Genre::Inconnu)
+            if (std::optional<Caisse::Lecture> q = quantiteAVirgule(caisse_, texte))
+                *lu = *q;
         if (!lu)
             signaler(lu.raison() + QStringLiteral(" : rien n'est enregistré."));
         else if (lu->genre == Genre::Article)
             vendreArticle(*lu->article);
         else if (lu->genre == Genre::ArticleSansPrix)
-            avertir(
-                QStringLiteral("Article sans prix : %1 n'est pas vendu").arg(lu->article->code));
+            avertir(QStringLiteral("Article sans prix : %1 n'est pas vendu")
+                        .arg(cite(lu->article->code)));
         else if (lu->genre == Genre::Quantite) {
             caisse_.fixerQuantite(lu->quantite);
             texteQuantite_ = texte;
         } else if (lu->genre == Genre::QuantiteHorsLimites)
-            avertir(QStringLiteral("Quantité hors limites : ") + texte.left(40));
+            avertir(QStringLiteral("Quantité hors limites : ") + cite(texte));
         else if (lu->genre == Genre::Inconnu)
-            avertir(QStringLiteral("Code inconnu : ") + texte.left(40));
+            avertir(QStringLiteral("Code inconnu : ") + cite(texte));
         else if (texte == mots::sousTotal()) {
             if (Resultat<LigneCalculee> r = caisse_.sousTotal(); !r)
                 signaler(r.raison());

@@ -126,9 +126,11 @@ class TestCaisse : public QObject {
     void quantite_data() {
         QTest::addColumn<QString>("tape");
         QTest::addColumn<QString>("nombre");
-        for (const char* ok : {"3", "2.5", ".5", "-1", "99", "-.5", "0"})
+        // The French decimal comma as the point, within the same rule.
+        for (const char* ok : {"3", "2.5", ".5", "-1", "99", "-.5", "0", "1,5", ",5", "-2,5"})
             QTest::newRow(ok) << ok << ok;
-        for (const char* non : {"03", "2.50", "0.5", "1,5", " 3", "100", "250", "3 ", "+3"})
+        for (const char* non : {"03", "2.50", "0.5", " 3", "100", "250", "3 ", "+3", "2,50", "0,5",
+                                "1,5,0", "1.5,0", "3,", "100,5"})
             QTest::newRow(qPrintable(QStringLiteral("[%1]").arg(non))) << non << "1";
     }
     void quantite() {
@@ -165,6 +167,24 @@ class TestCaisse : public QObject {
         const QStringList ecran = CaisseTest::textes(c.ecran());
         const int i = int(ecran.indexOf("ART000003 : Chaussettes "));
         QCOMPARE(ecran.value(i + 1), QStringLiteral("SOUSTOTAL : 40,00  *********"));
+    }
+
+    // A quantity typed with the decimal comma sells as with a point, within the same limits; an
+    // article whose code is written so is sold instead.
+    void quantiteAvecVirgule() {
+        CaisseTest c;
+        c.taper("1,5");
+        c.taper("ART000001");
+        QCOMPARE(c.lignes(), QStringList{"ART000001|60|9.83|1.5"});
+        QCOMPARE(c.texte("dernierequantite"), QStringLiteral("1,5"));
+        c.taper(",0001");
+        QCOMPARE(c.texte("avis"), QStringLiteral("Quantité hors limites : ,0001"));
+        QCOMPARE(c.texte("nombre"), QStringLiteral("1"));
+        QVERIFY(c.b.sql("INSERT INTO ARTICLES (CodeArticle, libelle, PrixVenteTTC, tauxTVAvente, "
+                        "EnStock) VALUES ('2,5', 'Foulard ', 10, 20, 3)"));
+        c.taper("2,5");
+        QCOMPARE(c.codes(1), QStringList({"ART000001", "2,5"}));
+        QCOMPARE(c.texte("nombre"), QStringLiteral("1"));
     }
 
     void remises_data() {
