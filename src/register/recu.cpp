@@ -40,7 +40,22 @@ void imprimerAGauche(Surface& s, const QString& texte) {
     }
 }
 
-void imprimerLigne(Surface& s, const LigneTicket& l) {
+// Whether line `i` is one rate's share of a discount on the whole ticket that spans several
+// rates (its shares are recorded together, one after the other).
+bool partDUneRemise(const QList<LigneTicket>& lignes, qsizetype i) {
+    const LigneTicket& l = lignes[i];
+    const auto part = [&l](const LigneTicket& autre) {
+        return autre.codeArticle == l.codeArticle && autre.remisee == 0 && autre.taux &&
+               autre.estPrixee() && autre.taux != l.taux;
+    };
+    if (!mots::estRemise(l.codeArticle) || l.remisee != 0 || !l.taux || !l.estPrixee())
+        return false;
+    return (i > 0 && part(lignes[i - 1])) || (i + 1 < lignes.size() && part(lignes[i + 1]));
+}
+
+// Line `i` of the ticket.
+void imprimerLigne(Surface& s, const QList<LigneTicket>& lignes, qsizetype i) {
+    const LigneTicket& l = lignes[i];
     // Money handed back prints with the refunds, by means, after the lines.
     if (Remboursements::estRemboursement(l))
         return;
@@ -48,10 +63,17 @@ void imprimerLigne(Surface& s, const LigneTicket& l) {
         l.taille.isNull() ? QString() : QStringLiteral("Taille : ") + l.taille.toString();
     const QString couleur =
         l.couleur.isNull() ? QString() : QStringLiteral("Couleur : ") + l.couleur.toString();
-    if (l.libelle.isNull())
+    if (partDUneRemise(lignes, i)) {
+        // A discount on a ticket of several rates says which rate each of its shares is at.
+        const QLocale francais(QLocale::French, QLocale::France);
+        imprimerAGauche(s, l.codeArticle + QStringLiteral(" (TVA ") +
+                               francais.toString(*l.taux, 'g', 6) +
+                               QStringLiteral(" %) *********"));
+    } else if (l.libelle.isNull()) {
         imprimerAGauche(s, l.codeArticle + QStringLiteral(" *********"));
-    else
+    } else {
         imprimerAGauche(s, l.codeArticle + QStringLiteral(" : ") + l.libelle.toString());
+    }
     if (!taille.isEmpty() || !couleur.isEmpty())
         imprimerAGauche(s, QStringLiteral("   > ") + taille + u' ' + couleur);
     if (l.estPrixee()) {
@@ -119,10 +141,10 @@ TotauxTicket imprimerTicket(Surface& ticket, const QList<LigneTicket>& lignes, c
     imprimerEntete(ticket, entete, titres);
     TotauxTicket totaux;
     Remboursements rendus;
-    for (const LigneTicket& l : lignes) {
-        imprimerLigne(ticket, l);
-        totaux.ajouter(l);
-        rendus.ajouter(l);
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        imprimerLigne(ticket, lignes, i);
+        totaux.ajouter(lignes[i]);
+        rendus.ajouter(lignes[i]);
     }
     imprimerFin(ticket, totaux, rendus, maintenant);
     return totaux;
@@ -153,7 +175,7 @@ TotauxTicket TicketAffiche::dessiner(Surface& ecran, const QList<LigneTicket>& l
         imprimerEntete(ecran, entete, {});
     }
     for (qsizetype i = d->lignes.size(); i < lignes.size(); ++i) {
-        imprimerLigne(ecran, lignes[i]);
+        imprimerLigne(ecran, lignes, i);
         d->totaux.ajouter(lignes[i]);
         d->rendus.ajouter(lignes[i]);
         d->lignes << lignes[i].id;

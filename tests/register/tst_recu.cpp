@@ -253,6 +253,31 @@ class TestRecu : public QObject {
         QCOMPARE(traces(ecran), traces(s));
     }
 
+    // A discount on a ticket of several rates is one line per rate: each says its rate. A
+    // discount on a ticket of one rate, or on one article, is printed as it always was.
+    void partsDUneRemise() {
+        const auto part = [](qint64 id, const QString& code, double prix, double taux,
+                             qint64 remisee = 0) {
+            LigneTicket l = numerotee(id, code, prix, 1);
+            l.taux = taux;
+            l.remisee = remisee;
+            return l;
+        };
+        LigneTicket livre = numerotee(1, "LIVRE", 10.55, 1, "Livre ");
+        livre.taux = 5.5;
+        LigneTicket veste = numerotee(2, "VESTE", 40, 1, "Veste ");
+        veste.taux = 20;
+        Surface s(257, 3000, 96);
+        const QStringList t = textes(
+            imprime(s, {livre, veste, part(3, "REMISE", -1.04, 5.5), part(4, "REMISE", -3.96, 20),
+                        part(5, "REMISE sur ARTICLE 10 %", -3.6, 20, 2),
+                        part(6, "REMISE sur SOUSTOTAL 10 %", -4.55, 20)}));
+        QVERIFY(t.contains(QStringLiteral("REMISE (TVA 5,5 %) *********")));
+        QVERIFY(t.contains(QStringLiteral("REMISE (TVA 20 %) *********")));
+        QVERIFY(t.contains(QStringLiteral("REMISE sur ARTICLE 10 % *********")));
+        QVERIFY(t.contains(QStringLiteral("REMISE sur SOUSTOTAL 10 % *********")));
+    }
+
     void fractionDeCentime() {
         Surface s(257, 2000, 96);
         TotauxTicket t;
