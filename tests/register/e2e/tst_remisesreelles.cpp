@@ -189,9 +189,10 @@ class TestRemisesReelles : public QObject {
         const QList<QPair<qint64, QStringList>> attendus = {
             {t1, {"-10,00 €", "-3,00 €", "-2,00 €", "Total ttc : 25,00 €", "CB : 25,00 €"}},
             {t2,
-             {"-1,04 €", "-3,96 €", "-0,95 €", "-3,61 €", "Total ttc : 40,99 €",
-              "ESPECES : 20,00 €", "CB : 20,99 €"}},
-            {t3, {"-40,00 €", "10,00 €", "Total ttc : -30,00 €"}},
+             {"REMISE (TVA 5,5 %)", "REMISE (TVA 20 %)", "-1,04 €", "-3,96 €", "-0,95 €", "-3,61 €",
+              "Total ttc : 40,99 €", "ESPECES : 20,00 €", "CB : 20,99 €"}},
+            {t3,
+             {"-40,00 €", "10,00 €", "Remboursement ESPECES : 30,00 €", "Total ttc : -30,00 €"}},
             {t4, {"79,90 €", "Total ttc : 79,90 €", "CB : 79,90 €"}}};
         for (qsizetype i = 0; i < attendus.size(); ++i) {
             const QString& texte = textes[i];
