@@ -2,6 +2,7 @@
 
 #include "common/formats.h"
 #include "printing/surface.h"
+#include "register/motscaisse.h"
 #include "register/remboursements.h"
 #include "register/signatureticket.h"
 

@@ -239,18 +239,6 @@ Resultat<LigneCalculee> Caisse::remiseSurTotal(double pourcent) {
     return enregistree(*this, remises::surTotal(lignes_, pourcent));
 }
 
-namespace {
-QString nomDuMoyen(const QString& moyen) {
-    if (moyen == QStringLiteral("CB"))
-        return QStringLiteral("carte bancaire");
-    if (moyen == QStringLiteral("CHEQUE"))
-        return QStringLiteral("chèque");
-    if (moyen == QStringLiteral("AVOIR"))
-        return QStringLiteral("avoir");
-    return moyen;
-}
-} // namespace
-
 Resultat<Caisse::Paiement> Caisse::payer(const QString& moyen, Montant montant) {
     Paiement p{lignePaiement(moyen, montant), {}};
     const Montant restant = totaux_.restant;

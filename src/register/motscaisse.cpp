@@ -51,3 +51,15 @@ LigneCalculee ligneRendu(Montant monnaie) {
 LigneCalculee ligneSousTotal(const QString& totalAffiche) {
     return ligne(mots::sousTotal() + QStringLiteral(" : ") + totalAffiche, {}, {}, {});
 }
+
+QString nomDuMoyen(const QString& moyen) {
+    if (moyen == QStringLiteral("CB"))
+        return QStringLiteral("carte bancaire");
+    if (moyen == mots::especes())
+        return QStringLiteral("espèces");
+    if (moyen == QStringLiteral("CHEQUE"))
+        return QStringLiteral("chèque");
+    if (moyen == QStringLiteral("AVOIR"))
+        return QStringLiteral("avoir");
+    return moyen;
+}

@@ -54,6 +54,10 @@ inline QStringList paiements() {
 }
 } // namespace mots
 
+// A payment means as the operator is told it: "carte bancaire", "espèces", "chèque", "avoir";
+// another code as it is.
+QString nomDuMoyen(const QString& moyen);
+
 // No line of the till records an amount this large; beyond it the answer is refused.
 constexpr Montant kMontantLimite = Montant::euros(1000000000);
 

@@ -35,15 +35,3 @@ Remboursements remboursements(const QList<LigneTicket>& lignes) {
         r.ajouter(l);
     return r;
 }
-
-QString nomDuMoyen(const QString& moyen) {
-    if (moyen == QStringLiteral("CB"))
-        return QStringLiteral("carte bancaire");
-    if (moyen == mots::especes())
-        return QStringLiteral("espèces");
-    if (moyen == QStringLiteral("CHEQUE"))
-        return QStringLiteral("chèque");
-    if (moyen == QStringLiteral("AVOIR"))
-        return QStringLiteral("avoir");
-    return moyen;
-}

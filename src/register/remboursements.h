@@ -33,7 +33,3 @@ class Remboursements {
 };
 
 Remboursements remboursements(const QList<LigneTicket>& lignes);
-
-// A payment means as the operator is told it: "carte bancaire", "espèces", "chèque", "avoir";
-// another code as it is.
-QString nomDuMoyen(const QString& moyen);

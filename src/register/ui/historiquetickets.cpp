@@ -8,6 +8,7 @@
 #include "printing/serviceimpression.h"
 #include "printing/surface.h"
 #include "printing/ui/picturebox.h"
+#include "register/motscaisse.h"
 #include "register/recu.h"
 #include "register/remboursements.h"
 #include "register/ui/mentionsboutique.h"
