@@ -1,3 +1,4 @@
+#include "common/formats.h"
 #include "fiscal/clefiscale.h"
 #include "fiscal/textefiscal.h"
 #include "register/caisse.h"
@@ -44,16 +45,23 @@ struct Magasin {
     }
     // A new open ticket of till 1, above the others.
     qint64 nouveau() {
-        exiger(b.sql("INSERT INTO TICKETS (caisse, vendeur) VALUES ('1', 1)"), "ticket créé");
+        exiger(b.sql("INSERT INTO TICKETS (caisse, vendeur) VALUES ('1', '1')"), "ticket créé");
         return b.valeur("SELECT max(NumeroTicket) FROM TICKETS").toLongLong();
     }
+    // What the closing wrote into the ticket's row, the same on either engine.
     QString ligne(qint64 numero) {
-        return b
-            .valeur("SELECT TicketClos || '|' || TotalTTC || '|' || caisse || '|' || vendeur || "
-                    "'|' || Genre || '|' || ChaineCaisse || '|' || Chainage || '|' || Date FROM "
-                    "TICKETS WHERE NumeroTicket = ?",
-                    {numero})
-            .toString();
+        QSqlQuery q(b.bdd.connexion());
+        if (!executer(q,
+                      "SELECT TicketClos, TotalTTC, caisse, vendeur, Genre, ChaineCaisse, "
+                      "Chainage, Date FROM TICKETS WHERE NumeroTicket = ?",
+                      {numero}) ||
+            !q.next())
+            return {};
+        QStringList l;
+        for (int i = 0; i < 8; ++i)
+            l << (i == 1 && !q.value(i).isNull() ? formatEuros(Montant::depuisVariant(q.value(i)))
+                                                 : q.value(i).toString());
+        return l.join(u'|');
     }
     // The ticket's signed text made again from what is stored, and whether its signature holds.
     bool signatureValide(qint64 numero) {
@@ -120,9 +128,9 @@ class TestTicketsOuverts : public QObject {
         const Resultat<QByteArray> signature =
             terminerTicketPaye(m.b.bdd, m.b.cle, ouvert, QStringLiteral("1"), kQuand);
         QVERIFY2(signature, qPrintable(signature.raison()));
-        QCOMPARE(m.ligne(ouvert), QStringLiteral("1|55|1|1|VENTE|1|2|2026-03-05 18:30:00"));
+        QCOMPARE(m.ligne(ouvert), QStringLiteral("1|55,00 €|1|1|VENTE|1|2|2026-03-05 18:30:00"));
         QCOMPARE(m.ligne(parLaCaisse->numero),
-                 QStringLiteral("1|55|1|1|VENTE|1|1|2026-03-05 18:30:00"));
+                 QStringLiteral("1|55,00 €|1|1|VENTE|1|1|2026-03-05 18:30:00"));
         QCOMPARE(m.b.valeur("SELECT Signature FROM TICKETS WHERE NumeroTicket = ?", {ouvert})
                      .toString()
                      .toLatin1(),

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 #include <optional>
 
@@ -65,10 +66,11 @@ struct Boutique {
 };
 } // namespace
 
-// The till stopped between a payment and the ticket's closing: at the next start, once the
-// window shows, the paid ticket is closed before anything else, and the next customer's scans
-// go to a new ticket.
-class TestTicketPayeAuDemarrage : public QObject {
+// A sale paid and left open, through the main window. The till stopped between a payment and
+// the ticket's closing: at the next start, once the window shows, the paid ticket is closed
+// before anything else, and the next customer's scans go to a new ticket. Terminated at the
+// day's closure instead, the till shows its next ticket.
+class TestTicketPayeOuvert : public QObject {
     Q_OBJECT
   private slots:
     void termineAuDemarrage_data() {
@@ -119,6 +121,26 @@ class TestTicketPayeAuDemarrage : public QObject {
         QVERIFY(!s.clos(suivant));
     }
 
+    void termineALaCloture() {
+        Boutique s;
+        s.laisser(55);
+        Form1 f(s.b.services());
+        QVERIFY(f.demarrer());
+        auto* numticket = f.findChild<QLabel*>(QStringLiteral("numticket"));
+        QCOMPARE(numticket->text().toLongLong(), s.ticket);
+        // The Z asked for, the paid ticket terminated as it stands, no report on the receipts.
+        s.b.dialogues.reponses = {Dialogues::Reponse::Oui, Dialogues::Reponse::Oui,
+                                  Dialogues::Reponse::Non};
+        f.findChild<QPushButton*>(QStringLiteral("clotureDuJour"))->click();
+        QVERIFY(s.clos(s.ticket));
+        QCOMPARE(s.b.valeur("SELECT Tickets FROM CLOTURES WHERE Genre = 'JOUR'").toInt(), 1);
+        const qint64 suivant = numticket->text().toLongLong();
+        QVERIFY(suivant > s.ticket);
+        QCOMPARE(
+            s.b.valeur("SELECT TicketClos FROM TICKETS WHERE NumeroTicket = ?", {suivant}).toInt(),
+            0);
+    }
+
     // What is not a sale made is not closed: the ticket is resumed as it was, without a word.
     void pasDeVenteFaite_data() {
         QTest::addColumn<std::optional<double>>("paye");
@@ -141,5 +163,5 @@ class TestTicketPayeAuDemarrage : public QObject {
     }
 };
 
-TALMIR_TEST(TestTicketPayeAuDemarrage)
-#include "tst_ticketpayeaudemarrage.moc"
+TALMIR_TEST(TestTicketPayeOuvert)
+#include "tst_ticketpayeouvert.moc"
