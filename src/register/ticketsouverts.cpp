@@ -24,8 +24,8 @@ struct Entete {
     QString vendeur;
 };
 
-// The open tickets of the till, with the seller each was opened for (the first seller when the
-// row names none).
+// The open tickets of the till (n° `seul` alone when given), with the seller each was opened for
+// (the first seller when the row names none).
 Resultat<QList<Entete>> ouverts(const Database& bdd, const QString& caisse,
                                 std::optional<qint64> seul = std::nullopt) {
     QSqlQuery q(bdd.connexion());
