@@ -38,6 +38,9 @@ int main(int argc, char* argv[]) {
     if (fin.demandee() || fenetre.arrete())
         return 0;
     fenetre.afficher();
+    // (a stop asked for while the window's first question was up)
+    if (fin.demandee() || fenetre.arrete())
+        return 0;
     fenetre.sauvegarderEnFond();
     return fin.demandee() ? 0 : app.exec();
 }

@@ -64,6 +64,8 @@ Form1::Form1(Services services, QWidget* parent)
     navigation_ = std::make_unique<NavigationOnglets>(*SSTab1, *genCodes_);
     inventaire_ = new InventaireTab(services_, *navigation_);
     journaux_ = new JournauxTab(services_);
+    // Tickets of the till terminated at the day's closure: the till goes on to its next one.
+    journaux_->setApresTicketsTermines([this] { caisse_->nouveauTicket(); });
     cloture_ = new ClotureTab(services_);
     // A saved article shows on the inventory tab.
     connect(genCodes_, &GenCodesTab::articleEnregistre, inventaire_,
@@ -204,6 +206,13 @@ bool Form1::demarrerEtapes() {
 }
 
 void Form1::afficher() {
+    montrerFenetre();
+    // Before anything else, the sale a stop left paid and open is closed: the next customer's
+    // articles must not join it.
+    caisse_->proposerTicketPaye();
+}
+
+void Form1::montrerFenetre() {
     QList<QRect> ecrans;
     for (const QScreen* e : QGuiApplication::screens())
         ecrans << e->availableGeometry();

@@ -31,7 +31,8 @@ class Form1 : public QWidget {
     bool demarrer();
 
     // Shows the window where it was last left, or maximised on a screen larger than its
-    // design the first time.
+    // design the first time; then, before anything else, offers the till's current ticket for
+    // closing when a stop left it paid and open.
     void afficher();
     // The rotating backup copy of this start, made in the background once the window shows
     // (unless the start made it already, before an upgrade); a failure is told to the
@@ -56,6 +57,7 @@ class Form1 : public QWidget {
 
   private:
     bool demarrerEtapes();
+    void montrerFenetre();
     void retenirPlace();
     // The stop in the events journal, with how the program was left.
     void consignerArret(const QString& comment);

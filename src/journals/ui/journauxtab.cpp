@@ -12,6 +12,7 @@
 #include "printing/serviceimpression.h"
 #include "printing/surface.h"
 #include "register/tickets.h"
+#include "register/ticketsouverts.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,28 @@ constexpr double kTaillePolice = 10;
 // A sheet is printed edge to edge: a centimetre clear around; a receipt keeps 2 mm.
 constexpr double kMargeA4 = 567;
 constexpr double kMargeRecu = 113;
+
+// "n° 13 : total 20,00 €, reste dû 20,00 €"
+QString decrire(const TicketOuvert& t) {
+    return QStringLiteral("n° %1 : total %2, reste dû %3")
+        .arg(t.numero)
+        .arg(formatEuros(t.totaux.totalTtc), formatEuros(t.totaux.restant));
+}
+
+QString liste(const QList<TicketOuvert>& tickets) {
+    QStringList l;
+    for (const TicketOuvert& t : tickets)
+        l << QStringLiteral("• Ticket ") + decrire(t) +
+                 (t.paye() ? QStringLiteral(" (payé)") : QString());
+    return l.join(u'\n');
+}
+
+QString numeros(const QList<TicketOuvert>& tickets) {
+    QStringList n;
+    for (const TicketOuvert& t : tickets)
+        n << QString::number(t.numero);
+    return n.join(QStringLiteral(", "));
+}
 } // namespace
 
 JournauxTab::JournauxTab(Services& services, QWidget* parent)
@@ -98,9 +121,12 @@ void JournauxTab::clotureDuJour_Click() {
             titres::programme(), Dialogues::Boutons::OuiNon, Dialogues::Icone::Question,
             Dialogues::Reponse::Non) != Dialogues::Reponse::Oui)
         return;
-    const Resultat<QList<textefiscal::Cloture>> faites =
-        clotures::clotureDuJour(services_.bdd, services_.cle, services_.horloge.maintenant(),
-                                numeroCaisse(services_.reglages()));
+    const QString caisse = numeroCaisse(services_.reglages());
+    const std::optional<QStringList> restesOuverts = reglerTicketsOuverts(caisse);
+    if (!restesOuverts)
+        return;
+    const Resultat<QList<textefiscal::Cloture>> faites = clotures::clotureDuJour(
+        services_.bdd, services_.cle, services_.horloge.maintenant(), caisse);
     if (!faites)
         return echec(
             QStringLiteral("La clôture du jour n'a pas pu être faite : %1.").arg(faites.raison()));
@@ -117,9 +143,9 @@ void JournauxTab::clotureDuJour_Click() {
     // The shop's total of the day as far as its tills have closed it; without it, this till's.
     const Resultat<QList<clotures::PartCaisse>> parCaisse =
         clotures::totalBoutique(services_.bdd, z->genre, z->debut, z->fin);
-    const QStringList lignes =
-        lignesRapport(*z, boutique, signature ? *signature : QByteArray(),
-                      parCaisse ? *parCaisse : QList<clotures::PartCaisse>());
+    QStringList lignes = lignesRapport(*z, boutique, signature ? *signature : QByteArray(),
+                                       parCaisse ? *parCaisse : QList<clotures::PartCaisse>());
+    lignes << *restesOuverts;
     auto imprimer = [&](const QString& imprimante, FormatPapier format) -> Resultat<> {
         services_.imprimantes.SelectPrinter(imprimante);
         auto travail = services_.imprimantes.commencer(format);
@@ -148,4 +174,68 @@ void JournauxTab::clotureDuJour_Click() {
                              "l'imprimante à tickets : %2.")
                   .arg(z->numero)
                   .arg(r.raison()));
+}
+
+std::optional<QStringList> JournauxTab::reglerTicketsOuverts(const QString& caisse) {
+    const auto arret = [&](const QString& raison) {
+        services_.dialogues.message(raison, titres::programme(), Dialogues::Boutons::Ok,
+                                    Dialogues::Icone::Arret);
+        return std::optional<QStringList>();
+    };
+    const Resultat<QList<TicketOuvert>> ouverts = ticketsOuverts(services_.bdd, caisse);
+    if (!ouverts)
+        return arret(QStringLiteral("La clôture du jour n'est pas faite : les tickets encore "
+                                    "ouverts de cette caisse n'ont pas pu être lus (%1).")
+                         .arg(ouverts.raison()));
+    QList<TicketOuvert> restes = *ouverts;
+    QList<TicketOuvert> payes;
+    for (const TicketOuvert& t : restes)
+        if (t.paye())
+            payes << t;
+    // A paid ticket is a sale made: terminated as it stands, it is in the closure and the
+    // drawer agrees with the report.
+    if (!payes.isEmpty() &&
+        services_.dialogues.message(
+            QStringLiteral("Des tickets de cette caisse sont encore ouverts :\n%1\n\nLes tickets "
+                           "payés (n° %2) peuvent être terminés maintenant, tels qu'ils sont, "
+                           "pour être dans cette clôture. Les terminer ?")
+                .arg(liste(restes), numeros(payes)),
+            titres::programme(), Dialogues::Boutons::OuiNon, Dialogues::Icone::Question,
+            Dialogues::Reponse::Oui) == Dialogues::Reponse::Oui) {
+        QString refus;
+        bool termine = false;
+        for (const TicketOuvert& t : payes) {
+            const Resultat<QByteArray> r = terminerTicketPaye(
+                services_.bdd, services_.cle, t.numero, caisse, services_.horloge.maintenant());
+            if (!r) {
+                refus = QStringLiteral("Le ticket n° %1 n'a pas pu être terminé (%2) : la clôture "
+                                       "du jour n'est pas faite.")
+                            .arg(t.numero)
+                            .arg(r.raison());
+                break;
+            }
+            termine = true;
+            restes.removeIf([&t](const TicketOuvert& o) { return o.numero == t.numero; });
+        }
+        if (termine && apresTicketsTermines_)
+            apresTicketsTermines_();
+        if (!refus.isEmpty())
+            return arret(refus);
+    }
+    if (restes.isEmpty())
+        return QStringList();
+    if (services_.dialogues.message(
+            QStringLiteral("Ces tickets de cette caisse restent ouverts :\n%1\n\nIls ne seront "
+                           "pas dans cette clôture. Faire la clôture sans eux ?\n\nNon : "
+                           "terminez-les d'abord à la caisse, puis refaites la clôture du jour.")
+                .arg(liste(restes)),
+            titres::programme(), Dialogues::Boutons::OuiNon, Dialogues::Icone::Avertissement,
+            Dialogues::Reponse::Non) != Dialogues::Reponse::Oui)
+        return std::nullopt;
+    // Made without them by the operator's choice: the report says which stayed open.
+    QStringList rapport{QString(), QStringLiteral("Tickets restés ouverts, hors de cette "
+                                                  "clôture :")};
+    for (const TicketOuvert& t : restes)
+        rapport << QStringLiteral("Ticket ") + decrire(t);
+    return rapport;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 class QLineEdit;
 class QPushButton;
@@ -21,12 +24,26 @@ class JournauxTab : public QWidget {
 
     // "Clôture du jour": once the operator confirms, the daily closures of the days left
     // unclosed and today's (with the monthly and yearly ones due); today's report printed on the
-    // A4 printer, and on the receipt printer too when the operator asks.
+    // A4 printer, and on the receipt printer too when the operator asks. The till's tickets
+    // still open with something on them are named first: the paid ones may be terminated as
+    // they stand, so that they are in the closure; a closure made without some of them says
+    // which in its report; otherwise none is made.
     void clotureDuJour_Click();
 
+    // Called once tickets of this till were terminated here: the till goes on to its next one.
+    void setApresTicketsTermines(std::function<void()> suite) {
+        apresTicketsTermines_ = std::move(suite);
+    }
+
   private:
+    // The operator's choice for the till's open tickets, before its closure. Gives the report's
+    // lines on those left open (none when there are none), or nothing when the closure is not to
+    // be made (the operator finishes them first, or they could not be read or terminated: told).
+    std::optional<QStringList> reglerTicketsOuverts(const QString& caisse);
+
     Services& services_;
     QLineEdit* aujourd;
     QPushButton* journalAujourdhui;
     QPushButton* clotureDuJour;
+    std::function<void()> apresTicketsTermines_;
 };

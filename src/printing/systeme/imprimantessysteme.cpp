@@ -14,9 +14,11 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QScopeGuard>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <unistd.h>
 
 namespace {
 constexpr double dpiPdf = 600;
@@ -132,50 +134,54 @@ class TravailPdf : public TravailSurSurface {
     }
 
   private:
+    // The job is written under a hidden name of its own and takes its printed name only once
+    // whole (written out to the disk): a program killed, or a disk full, half-way leaves no
+    // empty or partial PDF among the printed ones.
     Resultat<> envoyerPages(int pages) override {
         if (Resultat<> dossier = creerDossier(dossier_); !dossier)
             return dossier;
-        QFile fichier;
-        if (Resultat<> ouvert = ouvrirNouveauFichier(fichier); !ouvert)
-            return ouvert;
+        const QString moment =
+            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+        QTemporaryFile fichier(QDir(dossier_).filePath(QStringLiteral(".impression_XXXXXX.pdf")));
+        errno = 0;
+        if (!fichier.open())
+            return echec(raisonFichier(fichier));
         {
             QPdfWriter pdf(&fichier);
             pdf.setResolution(int(dpiPdf));
             pdf.setCreator(QStringLiteral("TALMIR_vestimentaire"));
-            pdf.setTitle(QFileInfo(fichier).completeBaseName());
+            pdf.setTitle(moment);
             pdf.setPageLayout(miseEnPage(format_));
-            if (!envoyer(pdf, *surface_, format_, pages, dpiPdf)) {
-                const QString raison = raisonFichier(fichier);
-                fichier.remove();
-                return echec(raison);
-            }
+            if (!envoyer(pdf, *surface_, format_, pages, dpiPdf))
+                return echec(raisonFichier(fichier));
         }
+        errno = 0;
+        if (!fichier.flush() || ::fsync(fichier.handle()) != 0)
+            return echec(raisonFichier(fichier));
         fichier.close();
-        if (fichier.error() != QFileDevice::NoError) {
-            const QString raison = raisonFichier(fichier);
-            fichier.remove();
-            return echec(raison);
-        }
-        return {};
+        if (fichier.error() != QFileDevice::NoError)
+            return echec(raisonFichier(fichier));
+        return nommer(fichier, moment);
     }
 
-    // A name that sorts after every earlier job: the moment, then a counter within the second.
-    Resultat<> ouvrirNouveauFichier(QFile& fichier) const {
-        const QString moment =
-            QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_HH-mm-ss"));
+    // Gives the whole file a name that sorts after every earlier job: the moment, then a counter
+    // within the second. A name taken meanwhile (another job of the same second) is never
+    // replaced: the next one is taken.
+    Resultat<> nommer(QTemporaryFile& fichier, const QString& moment) const {
         int compteur = 1;
         const QStringList deja =
             QDir(dossier_).entryList({moment + QStringLiteral("_*.pdf")}, QDir::Files);
         for (const QString& nom : deja)
             compteur = std::max(compteur, nom.mid(moment.size() + 1, 3).toInt() + 1);
         for (; compteur <= fichiersParSecondeMaxi; ++compteur) {
-            fichier.setFileName(QDir(dossier_).filePath(
-                QStringLiteral("%1_%2.pdf").arg(moment).arg(compteur, 3, 10, QLatin1Char('0'))));
+            const QString nom = QDir(dossier_).filePath(
+                QStringLiteral("%1_%2.pdf").arg(moment).arg(compteur, 3, 10, QLatin1Char('0')));
             errno = 0;
-            if (fichier.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            QFile provisoire(fichier.fileName());
+            if (provisoire.rename(nom))
                 return {};
-            if (!fichier.exists())
-                return echec(raisonFichier(fichier));
+            if (!QFileInfo::exists(nom))
+                return echec(raisonFichier(provisoire));
         }
         return echec(QStringLiteral("trop d'impressions dans la même seconde"));
     }

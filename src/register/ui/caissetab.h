@@ -40,6 +40,11 @@ class CaisseTab : public QWidget {
 
     // Makes the highest open ticket current, creating one when there is none, and redraws it.
     void nouveauTicket();
+    // Once the window shows at start, before any entry: a current ticket whose payments cover
+    // its total (nothing due to the cent, a total that is not zero) was left open by a stop
+    // between its payment and its closing. It is closed, printed or not as the operator answers;
+    // scans typed meanwhile go to the next ticket.
+    void proposerTicketPaye();
 
     // The current open ticket; nothing when none could be opened (the till then refuses to
     // record lines).

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QWidget>
 
 CaptureScanner::CaptureScanner(QWidget* caisse, QLineEdit* saisie,
@@ -92,6 +93,10 @@ bool CaptureScanner::eventFilter(QObject* cible, QEvent* e) {
         return false;
     const qint64 t = moment(k);
     const bool rapide = dernier_ >= 0 && t - dernier_ <= ecartMaximal;
+    // Keys typed on a question are no text of the box's: they go on the burst under way even
+    // when they come late.
+    const bool question = boitesOuvertes_ > 0 && qobject_cast<QMessageBox*>(w->window());
+    const bool suite = rapide || (question && dernier_ >= 0 && t - dernier_ <= ecartSurUneQuestion);
 
     if (ZoneSaisie::estEntree(k)) {
         const bool sautDeLigne = ZoneSaisie::estSautDeLigne(k);
@@ -100,7 +105,7 @@ bool CaptureScanner::eventFilter(QObject* cible, QEvent* e) {
             return true;
         }
         finScan_.reset();
-        if ((boitesOuvertes_ > 0) && !rafale_.isEmpty() && rapide) {
+        if ((boitesOuvertes_ > 0) && !rafale_.isEmpty() && suite) {
             // A scan: the boxes it typed into are put back, the code goes to the till.
             for (const Avant& a : avant_)
                 a.remettre();
@@ -128,7 +133,7 @@ bool CaptureScanner::eventFilter(QObject* cible, QEvent* e) {
         finScan_.reset();
         return false;
     }
-    if (!rapide) {
+    if (!suite) {
         rafale_.clear();
         avant_.clear();
     }

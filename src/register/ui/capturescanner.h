@@ -18,12 +18,17 @@ class QWidget;
 // - While the till shows one of its boxes (an amount to type, the closing offer), such a burst
 //   is a scan, never an answer: what it typed into a box is put back as it was, its Return does
 //   not press a button, and the code is handed over as a scan, processed once the box is closed.
+//   On a question, where no text is typed, its keys may come slower (a busy machine).
 // - Keys meant for another control of the Caisse tab (a button that took the focus) go to the
 //   entry box, so that a scan never presses a button.
 class CaptureScanner : public QObject {
   public:
     // The longest gap between two keys of one burst (ms).
     static constexpr qint64 ecartMaximal = 50;
+    // On a question (a message box: nothing can be typed into it, no key but Return and Escape
+    // answers it), a busy machine may hold a scanner's keys back this long in the middle of a
+    // code, and the code is still one scan.
+    static constexpr qint64 ecartSurUneQuestion = 1000;
 
     CaptureScanner(QWidget* caisse, QLineEdit* saisie, std::function<void(const QString&)> scan);
     ~CaptureScanner() override;

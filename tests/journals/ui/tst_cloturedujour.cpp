@@ -9,6 +9,7 @@
 
 #include <QPushButton>
 #include <QtTest>
+#include <optional>
 
 namespace {
 Montant euros(double v) {
@@ -51,6 +52,18 @@ struct Boutique {
             exiger(c.vendre(*c.lire(code)->article), "article");
         exiger(c.payer(moyen, euros(montant)), "paiement");
         exiger(c.terminer(QDateTime(QDate(2026, 3, 5), quand)), "ticket terminé");
+    }
+    // Till `caisse`'s current ticket: `codes` sold, `montant` paid by card (none: no payment),
+    // left open.
+    qint64 laisserOuvert(const QStringList& codes, std::optional<double> montant,
+                         const QString& caisse = QStringLiteral("1")) {
+        Caisse c(b.bdd, b.cle, caisse, 1);
+        exiger(c.ouvrirTicket(), "ticket");
+        for (const QString& code : codes)
+            exiger(c.vendre(*c.lire(code)->article), "article");
+        if (montant)
+            exiger(c.payer(QStringLiteral("CB"), euros(*montant)), "paiement");
+        return *c.ticket();
     }
     void cliquer() { tab->findChild<QPushButton*>("clotureDuJour")->click(); }
     qint64 clotures() { return b.valeur("SELECT count(*) FROM CLOTURES").toLongLong(); }
@@ -124,6 +137,108 @@ class TestClotureDuJour : public QObject {
         QVERIFY(t.contains("Total TTC : " + formatEuros(euros(55))));
         QVERIFY(t.contains("Caisse 1 : 2 tickets, " + formatEuros(euros(131.10))));
         QVERIFY(t.contains("Total boutique TTC : " + formatEuros(euros(186.10)) + " (3 tickets)"));
+    }
+
+    // A sale paid and never terminated (the closing offer answered Non) is named by the
+    // closure and, as the operator chooses, terminated as it stands and counted in the Z: the
+    // drawer holds what the report says. The till then goes on to its next ticket.
+    void ticketPayeTermineAvantLaCloture() {
+        Boutique z;
+        const qint64 paye = z.laisserOuvert({"ROBE"}, 55);
+        int suites = 0;
+        z.tab->setApresTicketsTermines([&] {
+            ++suites;
+            // Terminated before the closure is made: the till's next ticket is shown at once.
+            QCOMPARE(z.clotures(), 0);
+        });
+        z.b.dialogues.reponses = {Dialogues::Reponse::Oui, Dialogues::Reponse::Oui,
+                                  Dialogues::Reponse::Non};
+        z.cliquer();
+        QCOMPARE(z.b.dialogues.boites.size(), 3);
+        const DialoguesScript::Boite& question = z.b.dialogues.boites[1];
+        QVERIFY2(question.texte.contains(QStringLiteral("• Ticket n° %1 : total %2, reste dû %3 "
+                                                        "(payé)")
+                                             .arg(paye)
+                                             .arg(formatEuros(euros(55)), formatEuros(Montant()))),
+                 qPrintable(question.texte));
+        QCOMPARE(question.boutons, Dialogues::Boutons::OuiNon);
+        QCOMPARE(question.parDefaut, Dialogues::Reponse::Oui);
+        QCOMPARE(suites, 1);
+        QCOMPARE(
+            z.b.valeur("SELECT TicketClos FROM TICKETS WHERE NumeroTicket = ?", {paye}).toInt(), 1);
+        QVERIFY(
+            !z.b.valeur("SELECT Signature FROM TICKETS WHERE NumeroTicket = ?", {paye}).isNull());
+        QCOMPARE(z.b.valeur("SELECT Tickets || '|' || TotalTTC FROM CLOTURES").toString(),
+                 QStringLiteral("3|186.1"));
+        const QStringList t = textes(*z.b.imprimantes.travaux.value(0).surface);
+        QVERIFY2(t.contains("Carte bancaire : " + formatEuros(euros(110))),
+                 qPrintable(t.join('\n')));
+        QVERIFY(!t.join('\n').contains("restés ouverts"));
+    }
+
+    // Left open by the operator's choice: the Z is made without them only when asked for, and
+    // its report names them; otherwise no Z is made until they are finished. Another till's
+    // tickets are its own closure's business.
+    void ticketsLaissesOuverts_data() {
+        QTest::addColumn<std::optional<double>>("paye");
+        QTest::addColumn<QString>("caisse");
+        QTest::addColumn<QList<Dialogues::Reponse>>("reponses");
+        QTest::addColumn<int>("boites");
+        QTest::addColumn<bool>("faite");
+        using R = Dialogues::Reponse;
+        const std::optional<double> rien;
+        QTest::newRow("payé, terminé d'abord à la caisse")
+            << std::optional<double>(55) << "1" << QList<R>{R::Oui, R::Non, R::Non} << 3 << false;
+        QTest::newRow("payé, Z sans lui") << std::optional<double>(55) << "1"
+                                          << QList<R>{R::Oui, R::Non, R::Oui, R::Non} << 4 << true;
+        QTest::newRow("à payer, terminé d'abord")
+            << rien << "1" << QList<R>{R::Oui, R::Non} << 2 << false;
+        QTest::newRow("en partie payé, Z sans lui")
+            << std::optional<double>(20) << "1" << QList<R>{R::Oui, R::Oui, R::Non} << 3 << true;
+        QTest::newRow("payé sur une autre caisse")
+            << std::optional<double>(55) << "2" << QList<R>{R::Oui, R::Non} << 2 << true;
+    }
+    void ticketsLaissesOuverts() {
+        QFETCH(std::optional<double>, paye);
+        QFETCH(QString, caisse);
+        QFETCH(QList<Dialogues::Reponse>, reponses);
+        QFETCH(int, boites);
+        QFETCH(bool, faite);
+        Boutique z;
+        const qint64 ouvert = z.laisserOuvert({"ROBE"}, paye, caisse);
+        int suites = 0;
+        z.tab->setApresTicketsTermines([&] { ++suites; });
+        z.b.dialogues.reponses = reponses;
+        z.cliquer();
+        QCOMPARE(z.b.dialogues.boites.size(), boites);
+        QCOMPARE(suites, 0);
+        QCOMPARE(
+            z.b.valeur("SELECT TicketClos FROM TICKETS WHERE NumeroTicket = ?", {ouvert}).toInt(),
+            0);
+        QCOMPARE(z.clotures(), faite ? 1 : 0);
+        if (!faite) {
+            QVERIFY(z.b.imprimantes.travaux.isEmpty());
+            return;
+        }
+        QCOMPARE(z.b.valeur("SELECT Tickets FROM CLOTURES").toInt(), 2);
+        const QStringList t = textes(*z.b.imprimantes.travaux.value(0).surface);
+        const QString ouvertNomme =
+            QStringLiteral("Ticket n° %1 : total %2, reste dû %3")
+                .arg(ouvert)
+                .arg(formatEuros(euros(55)), formatEuros(euros(55 - paye.value_or(0))));
+        if (caisse == "1") {
+            // The question named it with what remains due, and the choice it leads to.
+            const DialoguesScript::Boite& question = z.b.dialogues.boites[boites - 2];
+            QVERIFY2(question.texte.contains("• " + ouvertNomme) &&
+                         question.texte.contains("Faire la clôture sans eux ?"),
+                     qPrintable(question.texte));
+            QCOMPARE(question.parDefaut, Dialogues::Reponse::Non);
+            QVERIFY2(t.contains("Tickets restés ouverts, hors de cette clôture :") &&
+                         t.contains(ouvertNomme),
+                     qPrintable(t.join('\n')));
+        } else {
+            QVERIFY(!t.join('\n').contains("restés ouverts"));
+        }
     }
 
     // A printer gone: the closure stays made, the operator is told.

@@ -49,6 +49,9 @@ class ImprimantesSystemeTest : public QObject {
 
     // Set in the private mount namespace where the shop folder's "Impressions" is read-only.
     static constexpr const char* kVariableLectureSeule = "TALMIR_IMPRESSIONS_LECTURE_SEULE";
+    // Set in the program that prints a long job and is killed while its file is being written.
+    static constexpr const char* kVariableTue = "TALMIR_IMPRESSION_TUEE";
+    static constexpr int kPagesLongues = 600;
 
     // A job ending in a shop folder whose "Impressions" cannot be written into fails, with the
     // system's reason, and leaves no file.
@@ -276,6 +279,62 @@ class ImprimantesSystemeTest : public QObject {
                                             "--mount) : le dossier n'est pas vérifié. ") +
                              QString::fromLocal8Bit(sortie)));
         QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, sortie.constData());
+    }
+
+    // A program killed while its job is being written leaves no partial file among the
+    // printed ones: what bears a printed job's name is a whole PDF.
+    void tueEnCoursDEcriture() {
+        if (const QString dossier = qEnvironmentVariable(kVariableTue); !dossier.isEmpty()) {
+            // The program that is killed: a long journal, written page after page.
+            ImprimantesSysteme imprimantes(dossier, systeme({}, {}));
+            auto travail = imprimantes.commencer(FormatPapier::A4);
+            Surface& s = travail->surface();
+            for (int page = 0; page < kPagesLongues; ++page) {
+                if (page > 0)
+                    s.NouvellePage();
+                for (int ligne = 0; ligne < 60; ++ligne)
+                    s.Print(QStringLiteral("Page %1, ligne %2 : ticket n° %3, 19,99 €")
+                                .arg(page)
+                                .arg(ligne)
+                                .arg(page * 60 + ligne));
+            }
+            QVERIFY(travail->EndDoc());
+            return;
+        }
+        QTemporaryDir dossier;
+        const QDir impressions(dossier.filePath(QStringLiteral("Impressions")));
+        QVERIFY(QDir().mkpath(impressions.path()));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kVariableTue, dossier.path());
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(QCoreApplication::applicationFilePath(),
+                {QString::fromLatin1(metaObject()->className()),
+                 QString::fromLatin1(QTest::currentTestFunction())});
+        QVERIFY(p.waitForStarted());
+        // Killed as soon as it holds a file of the folder open, whatever its name (one the
+        // system names only once it is whole included): its job is being written.
+        const auto ecrit = [&] {
+            const QDir fd(QStringLiteral("/proc/%1/fd").arg(p.processId()));
+            for (const QFileInfo& f : fd.entryInfoList(QDir::Files | QDir::System))
+                if (f.symLinkTarget().startsWith(impressions.path() + u'/'))
+                    return true;
+            return false;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(p.state() != QProcess::Running || ecrit(), 120000);
+        p.kill();
+        QVERIFY(p.waitForFinished());
+        QVERIFY2(p.exitStatus() == QProcess::CrashExit, p.readAll().constData());
+        for (const QString& nom : fichiers(dossier.path())) {
+            QFile f(impressions.filePath(nom));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            const QByteArray octets = f.readAll();
+            QVERIFY2(
+                octets.startsWith("%PDF-") && octets.trimmed().endsWith("%%EOF"),
+                qPrintable(QStringLiteral("%1 : %2 octets, coupé").arg(nom).arg(octets.size())));
+            QCOMPARE(lirePdf(impressions.filePath(nom)).pages, kPagesLongues);
+        }
     }
 
     void imprimanteDisparue() {

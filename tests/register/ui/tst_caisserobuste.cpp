@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QSignalSpy>
 #include <QTabWidget>
 
@@ -154,6 +155,59 @@ class TestCaisseRobuste : public QObject {
         QCOMPARE(clics, 0);
         QCOMPARE(c.codes(1), QStringList({"ART000001", "ESPECES"}));
         QCOMPARE(c.codes(2), QStringList({"ART000003"}));
+    }
+
+    // A scan typed on a question, whose keys a busy machine delivers with a pause in the middle:
+    // nothing can be typed into a question, so the code is still one scan, sold on the next
+    // ticket, and no answer. A key pressed there long before is no part of it.
+    void scanRalentiSurLaQuestion_data() {
+        QTest::addColumn<QString>("avant"); // a key pressed on the question two seconds before
+        QTest::addColumn<QString>("vendu");
+        QTest::newRow("pause au milieu du code") << ""
+                                                 << "ART000003";
+        QTest::newRow("touche égarée avant") << "x"
+                                             << "ART000003";
+    }
+    void scanRalentiSurLaQuestion() {
+        QFETCH(QString, avant);
+        QFETCH(QString, vendu);
+        CaisseTest c;
+        c.taper("ART000001");
+        QMessageBox question(QMessageBox::NoIcon, QStringLiteral("TALMIR Vestimentaire"), offre(),
+                             QMessageBox::Yes | QMessageBox::No);
+        question.setDefaultButton(QMessageBox::Yes);
+        question.show();
+        QAbstractButton* oui = question.button(QMessageBox::Yes);
+        oui->setFocus();
+        int clics = 0;
+        QObject::connect(oui, &QAbstractButton::clicked, [&] { ++clics; });
+        // Keys as the window system stamps them (ms): a scanner's 4 ms apart, and a pause.
+        ulong t = 1000000;
+        const auto touche = [&](int cle, const QString& texte, ulong apres) {
+            t += apres;
+            QKeyEvent e(QEvent::KeyPress, cle, Qt::NoModifier, texte);
+            e.setTimestamp(t);
+            QApplication::sendEvent(oui, &e);
+        };
+        c.dialogues.pendant = [&](const QString&) {
+            c.dialogues.pendant = [&](const QString&) {
+                if (!avant.isEmpty())
+                    touche(Qt::Key_X, avant, 4);
+                t += 2000;
+                for (int i = 0; i < 9; ++i) {
+                    const QChar ch = QStringLiteral("ART000003").at(i);
+                    touche(ch.isDigit() ? Qt::Key_0 + ch.digitValue() : int(ch.unicode()), ch,
+                           i == 4 ? 120 : 4);
+                }
+                touche(Qt::Key_Return, QStringLiteral("\r"), 4);
+            };
+        };
+        c.dialogues.reponses << Dialogues::Reponse::Oui;
+        c.cliquer("paiement_1");
+        QCOMPARE(clics, 0);
+        QVERIFY(c.clos(1));
+        QCOMPARE(c.codes(2), QStringList{vendu});
+        QCOMPARE(c.texte("avis"), QString());
     }
 
     // Whichever keys end a scanner's codes, each code is one line and the focus stays in the
