@@ -22,8 +22,8 @@
 //
 // Each share of a discount carries the VAT of its own rate: a discount on one article is at that
 // article's rate; a discount on the ticket is recorded as one line per VAT rate of the ticket,
-// each rate's share in proportion to that rate's amount (the last rate takes what the rounding
-// leaves), so that each rate's VAT is reckoned on that rate's own amount.
+// each rate's share in proportion to that rate's amount (to the cent, the shares adding up to
+// the discount), so that each rate's VAT is reckoned on that rate's own amount.
 namespace remises {
 
 // The last article line of the ticket and the price it has now.
