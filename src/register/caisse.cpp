@@ -96,10 +96,7 @@ std::optional<LigneTicket> Caisse::dernierePrixee() const {
 }
 
 bool Caisse::estVide() const {
-    for (const LigneTicket& l : lignes_)
-        if (l.estPrixee() || !l.prix.estNul())
-            return false;
-    return true;
+    return ticketVide(lignes_);
 }
 
 Resultat<> Caisse::ticketPret() {

@@ -11,14 +11,6 @@
 #include <optional>
 
 namespace {
-// The till's rule for an empty ticket: no priced line and no line of any amount.
-bool tientQuelqueChose(const QList<LigneTicket>& lignes) {
-    for (const LigneTicket& l : lignes)
-        if (l.estPrixee() || !l.prix.estNul())
-            return true;
-    return false;
-}
-
 struct Entete {
     qint64 numero = 0;
     QString vendeur;
@@ -55,7 +47,7 @@ Resultat<QList<TicketOuvert>> lire(const Database& bdd, const QList<Entete>& ent
             return echec(QStringLiteral("les lignes du ticket n° %1 n'ont pas pu être lues (%2)")
                              .arg(e.numero)
                              .arg(lignes.raison()));
-        if (!tientQuelqueChose(*lignes))
+        if (ticketVide(*lignes))
             continue;
         TicketOuvert t;
         t.numero = e.numero;

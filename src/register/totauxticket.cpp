@@ -17,3 +17,10 @@ TotauxTicket totaliser(const QList<LigneTicket>& lignes) {
         t.ajouter(l);
     return t;
 }
+
+bool ticketVide(const QList<LigneTicket>& lignes) {
+    for (const LigneTicket& l : lignes)
+        if (l.estPrixee() || !l.prix.estNul())
+            return false;
+    return true;
+}

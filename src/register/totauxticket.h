@@ -23,3 +23,7 @@ struct TotauxTicket {
 };
 
 TotauxTicket totaliser(const QList<LigneTicket>& lignes);
+
+// Nothing on the ticket: no priced line and no line of any amount (a sub-total marker alone is
+// nothing). Such a ticket is neither closed nor printed.
+bool ticketVide(const QList<LigneTicket>& lignes);
