@@ -5,6 +5,7 @@
 #include "fiscal/clefiscale.h"
 #include "fiscal/textefiscal.h"
 #include "journals/clotures.h"
+#include "journals/recalculcloture.h"
 #include "register/tickets.h"
 
 #include <QFile>

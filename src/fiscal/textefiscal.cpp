@@ -27,6 +27,26 @@ QByteArray date(const QDateTime& quand) {
                            : QByteArray();
 }
 
+QByteArray champ(const QByteArray& texte, const QByteArray& nom) {
+    const QByteArray cle = ';' + nom + '=';
+    const qsizetype i = texte.indexOf(cle);
+    if (i < 0)
+        return {};
+    const qsizetype debut = i + cle.size();
+    const qsizetype fin = texte.indexOf(';', debut);
+    return texte.mid(debut, fin < 0 ? -1 : fin - debut);
+}
+
+Resultat<int> versionCloture(const QByteArray& texte) {
+    const QByteArray lue = champ(texte, "VERSION");
+    if (lue.isEmpty())
+        return 1;
+    const int version = lue.toInt();
+    if (version < 2 || version > kVersionCloture || QByteArray::number(version) != lue)
+        return echec(QStringLiteral("version inconnue (%1)").arg(QString::fromUtf8(lue.left(20))));
+    return version;
+}
+
 QString caisseStockee(const QVariant& valeur) {
     return valeur.isNull() ? QStringLiteral("1") : valeur.toString();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/montant.h"
+#include "common/resultat.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -119,6 +120,13 @@ struct Cloture {
 // PRECEDENTE=..." (";VERSION=" from version 2 on, version 1's texts are as they were signed;
 // ";CAISSE=" only for a till other than the first, as for a ticket)
 QByteArray texte(const Cloture& c);
+
+// The value of the field `nom` of a signed text ("...;NOM=valeur;..."), as written above;
+// empty when the text has no such field.
+QByteArray champ(const QByteArray& texte, const QByteArray& nom);
+// The version a closure's text was signed under: 1 for a text without ";VERSION=", which every
+// closure had before versions; fails for a version this program does not know.
+Resultat<int> versionCloture(const QByteArray& texte);
 
 // The till whose chain holds a ticket or closure, as stored (ChaineCaisse): a record signed
 // before each till had a chain of its own (none) is the first till's.

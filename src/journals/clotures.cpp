@@ -3,6 +3,7 @@
 #include "database/database.h"
 #include "fiscal/clefiscale.h"
 #include "fiscal/evenements.h"
+#include "journals/chiffrescloture.h"
 #include "journals/totauxperiode.h"
 #include "register/historique.h"
 #include "register/motscaisse.h"
@@ -23,134 +24,6 @@ const QString kFormatDate = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 // The tills in their numbers' order ("2" before "10").
 bool avantCaisse(const QString& a, const QString& b) {
     return a.size() != b.size() ? a.size() < b.size() : a < b;
-}
-
-// The value of the field `nom` in a signed text ("...;NOM=valeur;..."); empty when absent.
-QByteArray champ(const QByteArray& texte, const QByteArray& nom) {
-    const QByteArray cle = ';' + nom + '=';
-    const qsizetype i = texte.indexOf(cle);
-    if (i < 0)
-        return {};
-    const qsizetype debut = i + cle.size();
-    const qsizetype fin = texte.indexOf(';', debut);
-    return texte.mid(debut, fin < 0 ? -1 : fin - debut);
-}
-
-// The first row of a query, or nothing.
-Resultat<bool> premiereLigne(QSqlQuery& q, const QString& sql, const QVariantList& valeurs) {
-    if (Resultat<> r = executer(q, sql, valeurs); !r)
-        return r.echec();
-    if (q.next())
-        return true;
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
-    return false;
-}
-
-// The last event counted by till `caisse`'s closure of kind `genre` before closure n° `avant`
-// (0: none).
-Resultat<qint64> evenementPrecedent(const Database& bdd, const QString& genre,
-                                    const QString& caisse, qint64 avant) {
-    QSqlQuery q(bdd.connexion());
-    const Resultat<bool> l = premiereLigne(
-        q,
-        QStringLiteral(
-            "SELECT Texte FROM CLOTURES WHERE Genre = ? AND coalesce(ChaineCaisse, '1') = ? "
-            "AND Numero < ? ORDER BY Numero DESC LIMIT 1"),
-        {genre, caisse, avant});
-    if (!l)
-        return l.echec();
-    return *l ? champ(q.value(0).toString().toUtf8(), "EVENEMENTS").toLongLong() : 0;
-}
-
-// The duplicates printed of till `caisse`'s tickets among the events after n° `depuis` up to
-// n° `jusqua`. The journal is the shop's, each duplicate naming its ticket ("ticket n° 46,
-// duplicata n° 1"); one whose ticket cannot be found is the first till's, as every duplicate
-// was before tills were numbered.
-Resultat<qint64> duplicatas(const Database& bdd, const QString& caisse, qint64 depuis,
-                            qint64 jusqua) {
-    QSqlQuery q(bdd.connexion());
-    q.setForwardOnly(true);
-    if (Resultat<> r = executer(q,
-                                QStringLiteral("SELECT Detail FROM EVENEMENTS WHERE Genre = ? AND "
-                                               "Numero > ? AND Numero <= ?"),
-                                {evenements::duplicata(), depuis, jusqua});
-        !r)
-        return r.echec();
-    QList<qint64> tickets;
-    while (q.next())
-        tickets << historique::ticketDuDuplicata(q.value(0).toString());
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
-    q.finish();
-    qint64 n = 0;
-    for (const qint64 ticket : tickets) {
-        const Resultat<bool> l =
-            premiereLigne(q,
-                          QStringLiteral("SELECT coalesce(ChaineCaisse, '1') FROM TICKETS WHERE "
-                                         "NumeroTicket = ?"),
-                          {ticket});
-        if (!l)
-            return l.echec();
-        const QString de = *l ? q.value(0).toString() : QStringLiteral("1");
-        q.finish();
-        if (de == caisse)
-            ++n;
-    }
-    return n;
-}
-
-// The grand total up to a place of the chain, known from an earlier closure.
-struct Report {
-    qint64 dernier = 0;
-    Montant grandTotal;
-};
-
-// Every figure of `c` from the totals `t` of its stretch of its till's chain (premier..dernier),
-// its number, kind and last event counted. The grand total adds the till's tickets after
-// `report` to its amount.
-Resultat<> calculer(const Database& bdd, Cloture& c, const TotauxPeriode& t, const Report& report) {
-    c.tickets = t.tickets;
-    c.totalTtc = t.totalTtc;
-    c.totalHt = t.totalTtc - t.totalTva;
-    c.parTaux.clear();
-    for (const TotalTaux& taux : t.parTaux)
-        c.parTaux << textefiscal::TauxCloture{taux.taux, taux.ttc, taux.ht()};
-    c.payes.clear();
-    for (const QString& moyen : mots::paiements())
-        c.payes << qMakePair(moyen, t.payes.value(moyen));
-    c.rendu = t.rendu;
-    c.remises = t.remises;
-    // By the rule the closure is made under: the first counted the cancelling tickets' articles
-    // among the returns as well as under the cancellations.
-    c.retours = c.version >= 2 ? t.retours : t.retours + t.retoursAnnules;
-    c.annulations = t.annulations;
-    c.annule = t.annule;
-
-    const Resultat<qint64> depuis = evenementPrecedent(bdd, c.genre, c.caisse, c.numero);
-    if (!depuis)
-        return depuis.echec();
-    const Resultat<qint64> imprimes = duplicatas(bdd, c.caisse, *depuis, c.dernierEvenement);
-    if (!imprimes)
-        return imprimes.echec();
-    c.duplicatas = *imprimes;
-
-    // Added in exact amounts, not in the database's floating point.
-    QSqlQuery q(bdd.connexion());
-    q.setForwardOnly(true);
-    if (Resultat<> r = executer(q,
-                                QStringLiteral("SELECT TotalTTC FROM TICKETS WHERE Signature IS "
-                                               "NOT NULL AND coalesce(ChaineCaisse, '1') = ? AND "
-                                               "Chainage > ? AND Chainage <= ?"),
-                                {c.caisse, report.dernier, c.dernier});
-        !r)
-        return r;
-    c.grandTotal = report.grandTotal;
-    while (q.next())
-        c.grandTotal += Montant::depuisVariant(q.value(0));
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
-    return {};
 }
 
 // The last closure of kind `genre` (any kind when empty) of till `caisse` (any till when
@@ -237,26 +110,14 @@ Resultat<Cloture> enregistrer(const Database& bdd, const CleFiscale& cle, Clotur
             return l.echec();
         c.dernierEvenement = q.value(0).toLongLong();
     }
-    // Each closure takes the grand total on from the last one before its end, so that a shop
-    // of many years does not add up every ticket again each day.
-    Report report;
-    {
-        QSqlQuery q(bdd.connexion());
-        const Resultat<bool> l = premiereLigne(
-            q,
-            QStringLiteral(
-                "SELECT Dernier, GrandTotal FROM CLOTURES WHERE coalesce(ChaineCaisse, '1') "
-                "= ? AND Dernier <= ? ORDER BY Dernier DESC, Numero DESC LIMIT 1"),
-            {c.caisse, c.dernier});
-        if (!l)
-            return l.echec();
-        if (*l)
-            report = {q.value(0).toLongLong(), Montant::depuisVariant(q.value(1))};
-    }
+    // Each closure takes the grand total on from the last one before its end.
+    const Resultat<Report> report = reportAvant(bdd, c.caisse, c.dernier, c.numero);
+    if (!report)
+        return report.echec();
     const Resultat<TotauxPeriode> totaux = totauxChaine(bdd, c.caisse, c.premier, c.dernier);
     if (!totaux)
         return totaux.echec();
-    if (Resultat<> r = calculer(bdd, c, *totaux, report); !r)
+    if (Resultat<> r = calculer(bdd, c, *totaux, *report); !r)
         return r.echec();
     const QByteArray texte = textefiscal::texte(c);
     const Resultat<QByteArray> signature = cle.signer(texte);
@@ -393,7 +254,8 @@ Resultat<QList<Cloture>> clorePeriodes(const Database& bdd, const CleFiscale& cl
         const int p = periode(fin);
         if (p <= close || p >= courante)
             continue;
-        const qint64 evenement = champ(q.value(4).toString().toUtf8(), "EVENEMENTS").toLongLong();
+        const qint64 evenement =
+            textefiscal::champ(q.value(4).toString().toUtf8(), "EVENEMENTS").toLongLong();
         if (periodes.isEmpty() || periodes.last() != p) {
             Cloture c;
             c.caisse = caisse;
@@ -538,124 +400,6 @@ Resultat<QByteArray> signature(const Database& bdd, qint64 numero) {
     if (!*l)
         return echec(QStringLiteral("la clôture n° %1 n'existe pas").arg(numero));
     return q.value(0).toString().toLatin1();
-}
-
-Resultat<QByteArray> texteAttendu(const Database& bdd, qint64 numero) {
-    return Recalcul(bdd).texteAttendu(numero);
-}
-
-Recalcul::Recalcul(const Database& bdd) : bdd_(bdd) {}
-
-// Till `caisse`'s days already made again whose stretches, end to end, are exactly
-// premier..dernier: their totals added up, or nothing.
-std::optional<TotauxPeriode> Recalcul::desJours(const QString& caisse, qint64 premier,
-                                                qint64 dernier) const {
-    auto jour = jours_.find({caisse, premier});
-    if (jour == jours_.end())
-        return std::nullopt;
-    TotauxPeriode somme;
-    for (;;) {
-        somme += jour->second.totaux;
-        if (jour->second.dernier == dernier)
-            return somme;
-        if (jour->second.dernier > dernier)
-            return std::nullopt;
-        jour = jours_.find({caisse, jour->second.dernier + 1});
-        if (jour == jours_.end())
-            return std::nullopt;
-    }
-}
-
-Resultat<QByteArray> Recalcul::texteAttendu(qint64 numero) {
-    const Database& bdd = bdd_;
-    QSqlQuery q(bdd.connexion());
-    const Resultat<bool> l = premiereLigne(
-        q,
-        QStringLiteral("SELECT Genre, Premier, Dernier, Date, Debut, Fin, Tickets, TotalTTC, "
-                       "GrandTotal, Texte, ChaineCaisse FROM CLOTURES WHERE Numero = ?"),
-        {numero});
-    if (!l)
-        return l.echec();
-    if (!*l)
-        return echec(QStringLiteral("la clôture n° %1 n'existe pas").arg(numero));
-    Cloture c;
-    c.numero = numero;
-    c.genre = q.value(0).toString();
-    c.premier = q.value(1).toLongLong();
-    c.dernier = q.value(2).toLongLong();
-    c.quand = textefiscal::dateStockee(q.value(3).toString());
-    c.debut = QDate::fromString(q.value(4).toString(), Qt::ISODate);
-    c.fin = QDate::fromString(q.value(5).toString(), Qt::ISODate);
-    const qint64 tickets = q.value(6).toLongLong();
-    const Montant totalTtc = Montant::depuisVariant(q.value(7));
-    const Montant grandTotal = Montant::depuisVariant(q.value(8));
-    const QByteArray texte = q.value(9).toString().toUtf8();
-    c.dernierEvenement = champ(texte, "EVENEMENTS").toLongLong();
-    c.caisse = textefiscal::caisseStockee(q.value(10));
-    q.finish();
-    // Made again by the rule it was signed under: a text without version is of the first.
-    const QByteArray version = champ(texte, "VERSION");
-    c.version = 1;
-    if (!version.isEmpty()) {
-        c.version = version.toInt();
-        if (c.version < 2 || c.version > textefiscal::kVersionCloture ||
-            QByteArray::number(c.version) != version)
-            return echec(QStringLiteral("la clôture n° %1 est d'une version inconnue (%2)")
-                             .arg(numero)
-                             .arg(QString::fromUtf8(version.left(20))));
-    }
-    const Resultat<bool> p = premiereLigne(
-        q,
-        QStringLiteral("SELECT Signature FROM CLOTURES WHERE Numero < ? ORDER BY Numero DESC "
-                       "LIMIT 1"),
-        {numero});
-    if (!p)
-        return p.echec();
-    c.precedente = *p ? q.value(0).toString().toLatin1() : textefiscal::premiereSignature();
-    q.finish();
-    // The grand total goes on from the closest earlier closure, as when it was made: the
-    // verifier checks the closures in their order, so that one's total is already checked
-    // (adding every ticket from the first one again made a year of closures take minutes).
-    Report report;
-    const Resultat<bool> r = premiereLigne(
-        q,
-        QStringLiteral(
-            "SELECT Dernier, GrandTotal FROM CLOTURES WHERE Numero < ? AND "
-            "coalesce(ChaineCaisse, '1') = ? AND Dernier <= ? ORDER BY Dernier DESC, Numero "
-            "DESC LIMIT 1"),
-        {numero, c.caisse, c.dernier});
-    if (!r)
-        return r.echec();
-    if (*r)
-        report = {q.value(0).toLongLong(), Montant::depuisVariant(q.value(1))};
-    q.finish();
-    // A month or a year is added up from its days when they are known, read from its lines
-    // otherwise; a day is read from its lines and kept.
-    std::optional<TotauxPeriode> totaux;
-    if (c.genre != jour() && c.premier <= c.dernier)
-        totaux = desJours(c.caisse, c.premier, c.dernier);
-    if (!totaux) {
-        Resultat<TotauxPeriode> lus = totauxChaine(bdd, c.caisse, c.premier, c.dernier);
-        if (!lus)
-            return lus.echec();
-        totaux = std::move(*lus);
-    }
-    if (c.genre == jour() && c.premier <= c.dernier)
-        jours_[{c.caisse, c.premier}] = Jour{c.dernier, *totaux};
-    if (Resultat<> calcul = calculer(bdd, c, *totaux, report); !calcul)
-        return calcul.echec();
-    QStringList ecarts;
-    if (tickets != c.tickets)
-        ecarts << QStringLiteral("Tickets");
-    if (totalTtc != c.totalTtc)
-        ecarts << QStringLiteral("TotalTTC");
-    if (grandTotal != c.grandTotal)
-        ecarts << QStringLiteral("GrandTotal");
-    if (!ecarts.isEmpty())
-        return echec(QStringLiteral("la clôture n° %1 ne correspond pas à ses tickets (%2)")
-                         .arg(numero)
-                         .arg(ecarts.join(QStringLiteral(", "))));
-    return textefiscal::texte(c);
 }
 
 } // namespace clotures

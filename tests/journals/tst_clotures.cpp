@@ -1,6 +1,7 @@
 #include "fiscal/evenements.h"
 #include "journals/clotures.h"
 #include "journals/rapportcloture.h"
+#include "journals/recalculcloture.h"
 #include "register/caisse.h"
 #include "register/historique.h"
 #include "register/signatureticket.h"

@@ -1,0 +1,141 @@
+#include "journals/chiffrescloture.h"
+
+#include "database/database.h"
+#include "fiscal/evenements.h"
+#include "register/historique.h"
+#include "register/motscaisse.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace clotures {
+
+Resultat<bool> premiereLigne(QSqlQuery& q, const QString& sql, const QVariantList& valeurs) {
+    if (Resultat<> r = executer(q, sql, valeurs); !r)
+        return r.echec();
+    if (q.next())
+        return true;
+    if (q.lastError().isValid())
+        return echec(raisonSql(q.lastError()));
+    return false;
+}
+
+namespace {
+// The last event counted by till `caisse`'s closure of kind `genre` before closure n° `avant`
+// (0: none).
+Resultat<qint64> evenementPrecedent(const Database& bdd, const QString& genre,
+                                    const QString& caisse, qint64 avant) {
+    QSqlQuery q(bdd.connexion());
+    const Resultat<bool> l = premiereLigne(
+        q,
+        QStringLiteral(
+            "SELECT Texte FROM CLOTURES WHERE Genre = ? AND coalesce(ChaineCaisse, '1') = ? "
+            "AND Numero < ? ORDER BY Numero DESC LIMIT 1"),
+        {genre, caisse, avant});
+    if (!l)
+        return l.echec();
+    return *l ? textefiscal::champ(q.value(0).toString().toUtf8(), "EVENEMENTS").toLongLong() : 0;
+}
+
+// The duplicates printed of till `caisse`'s tickets among the events after n° `depuis` up to
+// n° `jusqua`. The journal is the shop's, each duplicate naming its ticket ("ticket n° 46,
+// duplicata n° 1"); one whose ticket cannot be found is the first till's, as every duplicate
+// was before tills were numbered.
+Resultat<qint64> duplicatas(const Database& bdd, const QString& caisse, qint64 depuis,
+                            qint64 jusqua) {
+    QSqlQuery q(bdd.connexion());
+    q.setForwardOnly(true);
+    if (Resultat<> r = executer(q,
+                                QStringLiteral("SELECT Detail FROM EVENEMENTS WHERE Genre = ? AND "
+                                               "Numero > ? AND Numero <= ?"),
+                                {evenements::duplicata(), depuis, jusqua});
+        !r)
+        return r.echec();
+    QList<qint64> tickets;
+    while (q.next())
+        tickets << historique::ticketDuDuplicata(q.value(0).toString());
+    if (q.lastError().isValid())
+        return echec(raisonSql(q.lastError()));
+    q.finish();
+    qint64 n = 0;
+    for (const qint64 ticket : tickets) {
+        const Resultat<bool> l =
+            premiereLigne(q,
+                          QStringLiteral("SELECT coalesce(ChaineCaisse, '1') FROM TICKETS WHERE "
+                                         "NumeroTicket = ?"),
+                          {ticket});
+        if (!l)
+            return l.echec();
+        const QString de = *l ? q.value(0).toString() : QStringLiteral("1");
+        q.finish();
+        if (de == caisse)
+            ++n;
+    }
+    return n;
+}
+
+} // namespace
+
+Resultat<Report> reportAvant(const Database& bdd, const QString& caisse, qint64 dernier,
+                             qint64 avant) {
+    QSqlQuery q(bdd.connexion());
+    const Resultat<bool> l = premiereLigne(
+        q,
+        QStringLiteral("SELECT Dernier, GrandTotal FROM CLOTURES WHERE Numero < ? AND "
+                       "coalesce(ChaineCaisse, '1') = ? AND Dernier <= ? ORDER BY Dernier DESC, "
+                       "Numero DESC LIMIT 1"),
+        {avant, caisse, dernier});
+    if (!l)
+        return l.echec();
+    if (!*l)
+        return Report();
+    return Report{q.value(0).toLongLong(), Montant::depuisVariant(q.value(1))};
+}
+
+Resultat<> calculer(const Database& bdd, textefiscal::Cloture& c, const TotauxPeriode& t,
+                    const Report& report) {
+    c.tickets = t.tickets;
+    c.totalTtc = t.totalTtc;
+    c.totalHt = t.totalTtc - t.totalTva;
+    c.parTaux.clear();
+    for (const TotalTaux& taux : t.parTaux)
+        c.parTaux << textefiscal::TauxCloture{taux.taux, taux.ttc, taux.ht()};
+    c.payes.clear();
+    for (const QString& moyen : mots::paiements())
+        c.payes << qMakePair(moyen, t.payes.value(moyen));
+    c.rendu = t.rendu;
+    c.remises = t.remises;
+    // By the rule the closure is made under: the first counted the cancelling tickets' articles
+    // among the returns as well as under the cancellations.
+    c.retours = c.version >= 2 ? t.retours : t.retours + t.retoursAnnules;
+    c.annulations = t.annulations;
+    c.annule = t.annule;
+
+    const Resultat<qint64> depuis = evenementPrecedent(bdd, c.genre, c.caisse, c.numero);
+    if (!depuis)
+        return depuis.echec();
+    const Resultat<qint64> imprimes = duplicatas(bdd, c.caisse, *depuis, c.dernierEvenement);
+    if (!imprimes)
+        return imprimes.echec();
+    c.duplicatas = *imprimes;
+
+    // Added in exact amounts, not in the database's floating point.
+    QSqlQuery q(bdd.connexion());
+    q.setForwardOnly(true);
+    if (Resultat<> r = executer(q,
+                                QStringLiteral("SELECT TotalTTC FROM TICKETS WHERE Signature IS "
+                                               "NOT NULL AND coalesce(ChaineCaisse, '1') = ? AND "
+                                               "Chainage > ? AND Chainage <= ?"),
+                                {c.caisse, report.dernier, c.dernier});
+        !r)
+        return r;
+    c.grandTotal = report.grandTotal;
+    while (q.next())
+        c.grandTotal += Montant::depuisVariant(q.value(0));
+    if (q.lastError().isValid())
+        return echec(raisonSql(q.lastError()));
+    return {};
+}
+
+} // namespace clotures
