@@ -43,6 +43,15 @@ std::optional<double> decimal(const QString& texte) {
 }
 } // namespace
 
+std::optional<double> nombre(const QString& texte) {
+    QString t = sansBlancs(texte);
+    if (t.endsWith(u'€') || t.endsWith(u'%'))
+        t.chop(1);
+    if (t.isEmpty())
+        return std::nullopt;
+    return decimal(t);
+}
+
 std::optional<Montant> prix(const QString& texte) {
     QString t = sansBlancs(texte);
     if (t.endsWith(u'€'))
@@ -52,7 +61,7 @@ std::optional<Montant> prix(const QString& texte) {
         return std::nullopt;
     bool ok = false;
     const Montant m = Montant::depuisDouble(*v, &ok);
-    if (!ok || !(m < kPrixLimite) || !(-m < kPrixLimite))
+    if (!ok || !(m < kLimiteCaisse) || !(-m < kLimiteCaisse))
         return std::nullopt;
     return m;
 }

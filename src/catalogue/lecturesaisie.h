@@ -12,9 +12,10 @@
 // decimal separator is a comma or a point; an empty box is 0.
 namespace lecturesaisie {
 
-// The till sells nothing at this price or above.
-constexpr Montant kPrixLimite = Montant::euros(1000000000);
-
+// A number as it is typed into any of the program's amount or rate boxes: a sign, digits, one
+// decimal comma or point, blanks ignored, an optional "€" or "%" after it. Nothing for text, an
+// exponent, two separators, no digit or a number too long to be one.
+std::optional<double> nombre(const QString& texte);
 // A price in euros, an optional "€" after it: "29,90", "12.5", "12,50 €", "-3". Nothing for
 // text, an exponent ("1e3"), two separators ("12.345,67") or a price the till refuses.
 std::optional<Montant> prix(const QString& texte);

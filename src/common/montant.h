@@ -70,3 +70,7 @@ class Montant {
   private:
     std::int64_t v_ = 0;
 };
+
+// No amount of the till reaches this (a price, a line, a payment, a discount): an entry of this
+// amount or beyond is refused, never recorded.
+constexpr Montant kLimiteCaisse = Montant::euros(1000000000);

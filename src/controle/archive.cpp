@@ -1,6 +1,7 @@
 #include "controle/archive.h"
 
 #include "controle/chainetickets.h"
+#include "database/chainecaisse.h"
 #include "database/database.h"
 #include "fiscal/clefiscale.h"
 #include "fiscal/evenements.h"
@@ -203,14 +204,16 @@ Resultat<QString> creer(const Database& bdd, const CleFiscale& cle, const QStrin
     Transaction t(bdd);
     if (!t.debut())
         return t.debut().echec();
-    // The stretch of each till's chain closed in the period, whole, in the tills' names order.
+    // The stretch of each till's chain closed in the period, whole, in the tills' numbers order.
     QSqlQuery q(bdd.connexion());
-    if (Resultat<> r = executer(q,
-                                QStringLiteral("SELECT coalesce(ChaineCaisse, '1'), min(Chainage), "
-                                               "max(Chainage) FROM TICKETS WHERE Chainage IS NOT "
-                                               "NULL AND Date >= ? AND Date < ? GROUP BY "
-                                               "coalesce(ChaineCaisse, '1')"),
-                                {debut, fin});
+    if (Resultat<> r =
+            executer(q,
+                     QStringLiteral("SELECT ") + chaineCaisseSql() +
+                         QStringLiteral(", min(Chainage), "
+                                        "max(Chainage) FROM TICKETS WHERE Chainage IS NOT "
+                                        "NULL AND Date >= ? AND Date < ? GROUP BY ") +
+                         chaineCaisseSql(),
+                     {debut, fin});
         !r)
         return r.echec();
     QList<Troncon> troncons;
@@ -220,7 +223,7 @@ Resultat<QString> creer(const Database& bdd, const CleFiscale& cle, const QStrin
     if (q.lastError().isValid())
         return echec(raisonSql(q.lastError()));
     std::sort(troncons.begin(), troncons.end(),
-              [](const Troncon& a, const Troncon& b) { return a.caisse < b.caisse; });
+              [](const Troncon& a, const Troncon& b) { return avantCaisse(a.caisse, b.caisse); });
     for (Troncon& tr : troncons) {
         if (!nomDeCaisseLisible(tr.caisse))
             return echec(QStringLiteral("la caisse « %1 » a un nom que l'archive ne peut pas "
@@ -228,11 +231,10 @@ Resultat<QString> creer(const Database& bdd, const CleFiscale& cle, const QStrin
                              .arg(tr.caisse));
         if (tr.premier <= 1)
             continue;
-        if (Resultat<> r =
-                executer(q,
-                         QStringLiteral("SELECT Signature FROM TICKETS WHERE "
-                                        "coalesce(ChaineCaisse, '1') = ? AND Chainage = ?"),
-                         {tr.caisse, tr.premier - 1});
+        if (Resultat<> r = executer(q,
+                                    QStringLiteral("SELECT Signature FROM TICKETS WHERE ") +
+                                        chaineCaisseSql() + QStringLiteral(" = ? AND Chainage = ?"),
+                                    {tr.caisse, tr.premier - 1});
             !r)
             return r.echec();
         if (q.next())
@@ -254,8 +256,8 @@ Resultat<QString> creer(const Database& bdd, const CleFiscale& cle, const QStrin
     QStringList parCaisse;
     QVariantList valeurs;
     for (const Troncon& tr : std::as_const(troncons)) {
-        parCaisse << QStringLiteral(
-            "(coalesce(%1ChaineCaisse, '1') = ? AND %1Chainage BETWEEN ? AND ?)");
+        parCaisse << QStringLiteral("(") + chaineCaisseSql(QStringLiteral("%1")) +
+                         QStringLiteral(" = ? AND %1Chainage BETWEEN ? AND ?)");
         valeurs << tr.caisse << tr.premier << tr.dernier;
     }
     auto dansLesTroncons = [&](const QString& table) {
@@ -266,7 +268,8 @@ Resultat<QString> creer(const Database& bdd, const CleFiscale& cle, const QStrin
     QList<Resultat<QByteArray>> contenus;
     contenus << csv(bdd,
                     QStringLiteral("SELECT * FROM TICKETS WHERE ") + dansLesTroncons(QString()) +
-                        QStringLiteral(" ORDER BY coalesce(ChaineCaisse, '1'), Chainage"),
+                        QStringLiteral(" ORDER BY ") + chaineCaisseSql() +
+                        QStringLiteral(", Chainage"),
                     valeurs);
     contenus << csv(bdd,
                     QStringLiteral("SELECT V.* FROM VENTES V JOIN TICKETS T ON T.NumeroTicket = "
@@ -287,7 +290,7 @@ Resultat<QString> creer(const Database& bdd, const CleFiscale& cle, const QStrin
     // The first till's stretch as a shop of one till has always written it (none: place 0),
     // then each other till's.
     Troncon premiere;
-    premiere.caisse = QStringLiteral("1");
+    premiere.caisse = premiereCaisse();
     for (const Troncon& tr : std::as_const(troncons))
         if (tr.caisse == premiere.caisse)
             premiere = tr;
@@ -365,7 +368,7 @@ Resultat<verification::Bilan> verifier(const QString& dossier,
     // Each till's stretch: the first till's in its lines of old, each other's in one line.
     QMap<QString, Troncon> troncons;
     Troncon premiere;
-    premiere.caisse = QStringLiteral("1");
+    premiere.caisse = premiereCaisse();
     QByteArray evenementPrecedent;
     QHash<QString, QByteArray> empreinte;
     for (const QByteArray& l : manif->split('\n')) {

@@ -1,6 +1,7 @@
 #include "controle/chainetickets.h"
 
 #include "common/formats.h"
+#include "database/chainecaisse.h"
 #include "fiscal/textefiscal.h"
 #include "register/signatureticket.h"
 
@@ -47,7 +48,7 @@ struct ChaineTickets::Prive {
         QString nom(qint64 numero, qint64 place = 0) const {
             const QString ticket = QStringLiteral("ticket n° ") + QString::number(numero);
             const QString maillon = QStringLiteral("maillon ") + QString::number(place);
-            if (caisse == QStringLiteral("1"))
+            if (caisse == premiereCaisse())
                 return place == 0 ? ticket : QStringLiteral("%1 (%2)").arg(ticket, maillon);
             return place == 0 ? QStringLiteral("%1 (caisse %2)").arg(ticket, caisse)
                               : QStringLiteral("%1 (caisse %2, %3)").arg(ticket, caisse, maillon);
@@ -152,8 +153,9 @@ struct ChaineTickets::Prive {
         std::vector<size_t> parNom(chaines.size());
         for (size_t i = 0; i < parNom.size(); ++i)
             parNom[i] = i;
-        std::sort(parNom.begin(), parNom.end(),
-                  [this](size_t a, size_t b) { return chaines[a].caisse < chaines[b].caisse; });
+        std::sort(parNom.begin(), parNom.end(), [this](size_t a, size_t b) {
+            return avantCaisse(chaines[a].caisse, chaines[b].caisse);
+        });
         for (size_t i = 0; i < parNom.size(); ++i)
             chaines[parNom[i]].ordre = i;
         std::vector<qint64> dernier(chaines.size());
@@ -223,20 +225,19 @@ struct ChaineTickets::Prive {
                         c.nom(t.numero, t.chainage) +
                             QStringLiteral(" : son total %1 ne correspond pas à ses lignes (%2)")
                                 .arg(formatEuros(t.total), formatEuros(somme)));
-            const textefiscal::Genre genre = t.genre == QStringLiteral("ANNULATION")
-                                                 ? textefiscal::Genre::Annulation
-                                                 : textefiscal::Genre::Vente;
+            const std::optional<textefiscal::Genre> genre = textefiscal::genreNomme(t.genre);
             // (before the first place, the signature given by commencerA)
             const QByteArray precedente = c.signatureDe[c.rang(t.chainage - 1)];
-            if (t.genre != QStringLiteral("VENTE") && t.genre != QStringLiteral("ANNULATION"))
+            if (!genre)
                 echouer(c, t.chainage,
                         c.nom(t.numero, t.chainage) +
                             QStringLiteral(" : son genre « %1 » est inconnu").arg(t.genre));
-            lot.push_back(AVerifier{i, t.chainage,
-                                    textefiscal::texte(signatureticket::figures(
-                                        t.numero, c.caisse, genre, textefiscal::dateStockee(t.date),
-                                        t.total, lignesCourantes, precedente)),
-                                    t.signature});
+            lot.push_back(AVerifier{
+                i, t.chainage,
+                textefiscal::texte(signatureticket::figures(
+                    t.numero, c.caisse, genre.value_or(textefiscal::Genre::Vente),
+                    textefiscal::dateStockee(t.date), t.total, lignesCourantes, precedente)),
+                t.signature});
             if (lot.size() >= kLot)
                 envoyer();
         }

@@ -16,7 +16,7 @@
 // signed text is made again from what is stored, with its till and the signature of the ticket
 // before it in its till's chain, and its signature checked on two threads while the lines are
 // still being read. The failure reported is the first one of the first till (in the order of
-// the tills' names) that has one, in its chain's order.
+// the tills' numbers) that has one, in its chain's order.
 class ChaineTickets {
   public:
     struct Ticket {

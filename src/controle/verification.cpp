@@ -1,6 +1,7 @@
 #include "controle/verification.h"
 
 #include "controle/chainetickets.h"
+#include "database/chainecaisse.h"
 #include "database/database.h"
 #include "fiscal/clefiscale.h"
 #include "fiscal/textefiscal.h"
@@ -56,13 +57,14 @@ Resultat<QString> verifierTickets(const Database& bdd, const ClePublique& cle, B
         for (const FinDeChaine& f : fins) {
             const Resultat<QByteArray> avant =
                 signatureDe(bdd,
-                            QStringLiteral("SELECT Signature FROM TICKETS WHERE "
-                                           "coalesce(ChaineCaisse, '1') = ? AND Chainage = ?"),
+                            QStringLiteral("SELECT Signature FROM TICKETS WHERE ") +
+                                chaineCaisseSql() + QStringLiteral(" = ? AND Chainage = ?"),
                             QVariantList{f.caisse, f.apres});
             if (!avant)
                 return avant.echec();
             chaine.commencerA(f.caisse, f.apres + 1, *avant);
-            parCaisse << QStringLiteral("(coalesce(ChaineCaisse, '1') = ? AND Chainage > ?)");
+            parCaisse << QStringLiteral("(") + chaineCaisseSql() +
+                             QStringLiteral(" = ? AND Chainage > ?)");
             valeurs << f.caisse << f.apres;
         }
         clos += QStringLiteral(" AND Chainage IS NOT NULL AND (") +
@@ -123,12 +125,12 @@ Resultat<QList<FinDeChaine>> finsDeChaines(const Database& bdd, qint64 combien) 
     bool longue = false;
     QSqlQuery q(bdd.connexion());
     for (const QString& caisse : *caisses) {
-        if (Resultat<> r =
-                executer(q,
-                         QStringLiteral("SELECT max(Chainage) FROM TICKETS WHERE "
-                                        "coalesce(ChaineCaisse, '1') = ? AND Chainage IS "
-                                        "NOT NULL"),
-                         {caisse});
+        if (Resultat<> r = executer(q,
+                                    QStringLiteral("SELECT max(Chainage) FROM TICKETS WHERE ") +
+                                        chaineCaisseSql() +
+                                        QStringLiteral(" = ? AND Chainage IS "
+                                                       "NOT NULL"),
+                                    {caisse});
             !r)
             return r.echec();
         if (!q.next())

@@ -1,5 +1,6 @@
 #include "database/versionschema.h"
 
+#include "database/chainecaisse.h"
 #include "database/creation.h"
 #include "database/database.h"
 
@@ -75,10 +76,13 @@ Resultat<> versionQuatre(const Database& bdd) {
                 ajouterColonne(bdd, table, QStringLiteral("ChaineCaisse"), QStringLiteral("TEXT"));
             !r)
             return r;
-    return executerScript(bdd, "DROP INDEX IF EXISTS TICKETS_chaine;\n"
-                               "CREATE UNIQUE INDEX IF NOT EXISTS TICKETS_chaine_caisse ON TICKETS "
-                               "((coalesce(ChaineCaisse, '1')), Chainage) WHERE Chainage IS NOT "
-                               "NULL;");
+    return executerScript(bdd,
+                          QStringLiteral("DROP INDEX IF EXISTS TICKETS_chaine;\n"
+                                         "CREATE UNIQUE INDEX IF NOT EXISTS TICKETS_chaine_caisse "
+                                         "ON TICKETS ((%1), Chainage) WHERE Chainage IS NOT "
+                                         "NULL;")
+                              .arg(chaineCaisseSql())
+                              .toUtf8());
 }
 // Version 5: a discount on one article's line names that line, so that a later discount on the
 // same article acts on the price the article has now (its amount and the discounts made on it),

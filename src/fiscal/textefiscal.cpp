@@ -1,6 +1,7 @@
 #include "fiscal/textefiscal.h"
 
 #include "common/tauxtva.h"
+#include "database/chainecaisse.h"
 
 #include <QMap>
 #include <cstdlib>
@@ -27,6 +28,17 @@ QByteArray date(const QDateTime& quand) {
                            : QByteArray();
 }
 
+QString nomDuGenre(Genre g) {
+    return g == Genre::Vente ? QStringLiteral("VENTE") : QStringLiteral("ANNULATION");
+}
+
+std::optional<Genre> genreNomme(const QString& nom) {
+    for (const Genre g : {Genre::Vente, Genre::Annulation})
+        if (nom == nomDuGenre(g))
+            return g;
+    return std::nullopt;
+}
+
 QByteArray champ(const QByteArray& texte, const QByteArray& nom) {
     const QByteArray cle = ';' + nom + '=';
     const qsizetype i = texte.indexOf(cle);
@@ -48,7 +60,7 @@ Resultat<int> versionCloture(const QByteArray& texte) {
 }
 
 QString caisseStockee(const QVariant& valeur) {
-    return valeur.isNull() ? QStringLiteral("1") : valeur.toString();
+    return valeur.isNull() ? premiereCaisse() : valeur.toString();
 }
 
 QDateTime dateStockee(const QString& texte) {
@@ -62,8 +74,8 @@ QByteArray jour(const QDate& d) {
 // The till's field: none for the first till, whose texts are as they were before tills were
 // numbered.
 QByteArray caisse(const QString& c) {
-    return c.isEmpty() || c == QStringLiteral("1") ? QByteArray()
-                                                   : QByteArrayLiteral(";CAISSE=") + c.toUtf8();
+    return c.isEmpty() || c == premiereCaisse() ? QByteArray()
+                                                : QByteArrayLiteral(";CAISSE=") + c.toUtf8();
 }
 QByteArray precedente(const QByteArray& p) {
     return QByteArrayLiteral(";PRECEDENTE=") + (p.isEmpty() ? premiereSignature() : p);
@@ -122,12 +134,10 @@ QByteArray texte(const Ticket& t) {
     QMap<qint64, Montant> parTaux;
     for (const MontantParTaux& m : t.parTaux)
         parTaux[centiemesDeTaux(m.taux)] += m.ttc;
-    QByteArray s =
-        QByteArrayLiteral("TICKET;NUMERO=") + QByteArray::number(t.numero) + caisse(t.caisse) +
-        QByteArrayLiteral(";GENRE=") +
-        (t.genre == Genre::Vente ? QByteArrayLiteral("VENTE") : QByteArrayLiteral("ANNULATION")) +
-        QByteArrayLiteral(";DATE=") + date(t.cloture) + QByteArrayLiteral(";TOTAL=") +
-        montant(t.total);
+    QByteArray s = QByteArrayLiteral("TICKET;NUMERO=") + QByteArray::number(t.numero) +
+                   caisse(t.caisse) + QByteArrayLiteral(";GENRE=") +
+                   nomDuGenre(t.genre).toLatin1() + QByteArrayLiteral(";DATE=") + date(t.cloture) +
+                   QByteArrayLiteral(";TOTAL=") + montant(t.total);
     for (auto i = parTaux.cbegin(); i != parTaux.cend(); ++i) {
         s += QByteArrayLiteral(";TVA_") + taux(double(i.key()) / 100) + '=' + montant(i.value());
     }

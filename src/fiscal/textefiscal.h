@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // What the signature of a closed ticket covers, written as one line of text that a verifying
 // tool makes again from the stored ticket: nothing of it depends on the machine's language,
@@ -22,6 +23,14 @@ inline QByteArray premiereSignature() {
 }
 
 enum class Genre { Vente, Annulation };
+// A closed ticket's kind as it is stored (TICKETS.Genre) and signed: "VENTE", "ANNULATION".
+QString nomDuGenre(Genre g);
+// The kind a stored name says; nothing for a name that is no kind (a damaged row). A ticket is a
+// sale unless it says it is a cancellation.
+std::optional<Genre> genreNomme(const QString& nom);
+inline Genre genreStocke(const QString& nom) {
+    return genreNomme(nom).value_or(Genre::Vente);
+}
 
 // The amount including VAT of one VAT rate (in percent, 19.6).
 struct MontantParTaux {

@@ -1,5 +1,6 @@
 #include "journals/chiffrescloture.h"
 
+#include "database/chainecaisse.h"
 #include "database/database.h"
 #include "fiscal/evenements.h"
 #include "register/historique.h"
@@ -29,9 +30,9 @@ Resultat<qint64> evenementPrecedent(const Database& bdd, const QString& genre,
     QSqlQuery q(bdd.connexion());
     const Resultat<bool> l = premiereLigne(
         q,
-        QStringLiteral(
-            "SELECT Texte FROM CLOTURES WHERE Genre = ? AND coalesce(ChaineCaisse, '1') = ? "
-            "AND Numero < ? ORDER BY Numero DESC LIMIT 1"),
+        QStringLiteral("SELECT Texte FROM CLOTURES WHERE Genre = ? AND ") + chaineCaisseSql() +
+            QStringLiteral(" = ? "
+                           "AND Numero < ? ORDER BY Numero DESC LIMIT 1"),
         {genre, caisse, avant});
     if (!l)
         return l.echec();
@@ -60,14 +61,14 @@ Resultat<qint64> duplicatas(const Database& bdd, const QString& caisse, qint64 d
     q.finish();
     qint64 n = 0;
     for (const qint64 ticket : tickets) {
-        const Resultat<bool> l =
-            premiereLigne(q,
-                          QStringLiteral("SELECT coalesce(ChaineCaisse, '1') FROM TICKETS WHERE "
-                                         "NumeroTicket = ?"),
-                          {ticket});
+        const Resultat<bool> l = premiereLigne(q,
+                                               QStringLiteral("SELECT ") + chaineCaisseSql() +
+                                                   QStringLiteral(" FROM TICKETS WHERE "
+                                                                  "NumeroTicket = ?"),
+                                               {ticket});
         if (!l)
             return l.echec();
-        const QString de = *l ? q.value(0).toString() : QStringLiteral("1");
+        const QString de = *l ? q.value(0).toString() : premiereCaisse();
         q.finish();
         if (de == caisse)
             ++n;
@@ -82,9 +83,10 @@ Resultat<Report> reportAvant(const Database& bdd, const QString& caisse, qint64 
     QSqlQuery q(bdd.connexion());
     const Resultat<bool> l = premiereLigne(
         q,
-        QStringLiteral("SELECT Dernier, GrandTotal FROM CLOTURES WHERE Numero < ? AND "
-                       "coalesce(ChaineCaisse, '1') = ? AND Dernier <= ? ORDER BY Dernier DESC, "
-                       "Numero DESC LIMIT 1"),
+        QStringLiteral("SELECT Dernier, GrandTotal FROM CLOTURES WHERE Numero < ? AND ") +
+            chaineCaisseSql() +
+            QStringLiteral(" = ? AND Dernier <= ? ORDER BY Dernier DESC, "
+                           "Numero DESC LIMIT 1"),
         {avant, caisse, dernier});
     if (!l)
         return l.echec();
@@ -125,8 +127,10 @@ Resultat<> calculer(const Database& bdd, textefiscal::Cloture& c, const TotauxPe
     q.setForwardOnly(true);
     if (Resultat<> r = executer(q,
                                 QStringLiteral("SELECT TotalTTC FROM TICKETS WHERE Signature IS "
-                                               "NOT NULL AND coalesce(ChaineCaisse, '1') = ? AND "
-                                               "Chainage > ? AND Chainage <= ?"),
+                                               "NOT NULL AND ") +
+                                    chaineCaisseSql() +
+                                    QStringLiteral(" = ? AND "
+                                                   "Chainage > ? AND Chainage <= ?"),
                                 {c.caisse, report.dernier, c.dernier});
         !r)
         return r;

@@ -1,5 +1,6 @@
 #include "journals/clotures.h"
 
+#include "database/chainecaisse.h"
 #include "database/database.h"
 #include "fiscal/clefiscale.h"
 #include "fiscal/evenements.h"
@@ -21,11 +22,6 @@ using textefiscal::Cloture;
 
 const QString kFormatDate = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 
-// The tills in their numbers' order ("2" before "10").
-bool avantCaisse(const QString& a, const QString& b) {
-    return a.size() != b.size() ? a.size() < b.size() : a < b;
-}
-
 // The last closure of kind `genre` (any kind when empty) of till `caisse` (any till when
 // empty): its columns, or nothing.
 struct Stockee {
@@ -43,8 +39,10 @@ Resultat<std::optional<Stockee>> derniere(const Database& bdd, const QString& ge
     const Resultat<bool> l = premiereLigne(
         q,
         QStringLiteral("SELECT Numero, Premier, Dernier, Debut, Fin, Texte, Signature FROM "
-                       "CLOTURES WHERE (? OR Genre = ?) AND (? OR coalesce(ChaineCaisse, '1') = ?) "
-                       "ORDER BY Numero DESC LIMIT 1"),
+                       "CLOTURES WHERE (? OR Genre = ?) AND (? OR ") +
+            chaineCaisseSql() +
+            QStringLiteral(" = ?) "
+                           "ORDER BY Numero DESC LIMIT 1"),
         {genre.isEmpty(), genre, caisse.isEmpty(), caisse});
     if (!l)
         return l.echec();
@@ -158,9 +156,10 @@ Resultat<QList<Journee>> journeesOuvertes(const Database& bdd, const QString& ca
     q.setForwardOnly(true);
     if (Resultat<> r = executer(q,
                                 QStringLiteral("SELECT Chainage, substr(Date, 1, 10) FROM "
-                                               "TICKETS WHERE Signature IS NOT NULL AND "
-                                               "coalesce(ChaineCaisse, '1') = ? AND Chainage > ? "
-                                               "ORDER BY Chainage"),
+                                               "TICKETS WHERE Signature IS NOT NULL AND ") +
+                                    chaineCaisseSql() +
+                                    QStringLiteral(" = ? AND Chainage > ? "
+                                                   "ORDER BY Chainage"),
                                 {caisse, apres});
         !r)
         return r.echec();
@@ -328,11 +327,13 @@ Resultat<QList<Cloture>> cloreJoursOublies(const Database& bdd, const CleFiscale
 Resultat<QStringList> caisses(const Database& bdd) {
     // One look-up through an index per till (a shop has a few), not a pass over its tickets.
     QStringList tills;
-    for (const QString& sql :
-         {QStringLiteral("SELECT min(coalesce(ChaineCaisse, '1')) FROM TICKETS WHERE Chainage IS "
-                         "NOT NULL AND coalesce(ChaineCaisse, '1') > ?"),
-          QStringLiteral("SELECT min(coalesce(ChaineCaisse, '1')) FROM CLOTURES WHERE "
-                         "coalesce(ChaineCaisse, '1') > ?")}) {
+    for (const QString& sql : {QStringLiteral("SELECT min(") + chaineCaisseSql() +
+                                   QStringLiteral(") FROM TICKETS WHERE Chainage IS "
+                                                  "NOT NULL AND ") +
+                                   chaineCaisseSql() + QStringLiteral(" > ?"),
+                               QStringLiteral("SELECT min(") + chaineCaisseSql() +
+                                   QStringLiteral(") FROM CLOTURES WHERE ") + chaineCaisseSql() +
+                                   QStringLiteral(" > ?")}) {
         QString apres = QStringLiteral("");
         QSqlQuery q(bdd.connexion());
         for (;;) {
@@ -356,7 +357,7 @@ QString detailCloture(const Cloture& c) {
                           .arg(c.genre)
                           .arg(c.numero)
                           .arg(c.fin.toString(Qt::ISODate));
-    return c.caisse.isEmpty() || c.caisse == QStringLiteral("1")
+    return c.caisse.isEmpty() || c.caisse == premiereCaisse()
                ? z
                : z + QStringLiteral(", caisse %1").arg(c.caisse);
 }
@@ -367,9 +368,10 @@ Resultat<QList<PartCaisse>> totalBoutique(const Database& bdd, const QString& ge
     q.setForwardOnly(true);
     if (Resultat<> r =
             executer(q,
-                     QStringLiteral("SELECT coalesce(ChaineCaisse, '1'), Tickets, TotalTTC "
-                                    "FROM CLOTURES WHERE Genre = ? AND Debut = ? AND "
-                                    "Fin = ? ORDER BY Numero"),
+                     QStringLiteral("SELECT ") + chaineCaisseSql() +
+                         QStringLiteral(", Tickets, TotalTTC "
+                                        "FROM CLOTURES WHERE Genre = ? AND Debut = ? AND "
+                                        "Fin = ? ORDER BY Numero"),
                      {genre, debut.toString(Qt::ISODate), fin.toString(Qt::ISODate)});
         !r)
         return r.echec();

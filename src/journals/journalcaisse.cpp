@@ -1,6 +1,7 @@
 #include "journals/journalcaisse.h"
 
 #include "common/formats.h"
+#include "database/chainecaisse.h"
 #include "database/database.h"
 #include "printing/surface.h"
 #include "register/tickets.h"
@@ -62,8 +63,10 @@ Resultat<QList<qint64>> ticketsDuJour(const Database& bdd, const QDate& jour,
     if (Resultat<> r =
             executer(q,
                      QStringLiteral("SELECT NumeroTicket FROM TICKETS WHERE TicketClos "
-                                    "<> 0 AND Date >= ? AND Date < ? AND coalesce(caisse, '1') "
-                                    "= ? ORDER BY NumeroTicket"),
+                                    "<> 0 AND Date >= ? AND Date < ? AND ") +
+                         caisseTicketSql() +
+                         QStringLiteral(" "
+                                        "= ? ORDER BY NumeroTicket"),
                      {jour.toString(Qt::ISODate), jour.addDays(1).toString(Qt::ISODate), caisse});
         !r)
         return r.echec();

@@ -1,6 +1,7 @@
 #include "journals/rapportcloture.h"
 
 #include "common/formats.h"
+#include "database/chainecaisse.h"
 #include "printing/surface.h"
 #include "register/motscaisse.h"
 #include "register/remboursements.h"
@@ -33,7 +34,7 @@ QStringList lignesRapport(const textefiscal::Cloture& c, const QString& boutique
     if (!boutique.trimmed().isEmpty())
         l << boutique.trimmed();
     l << QStringLiteral("%1 n° %2").arg(titre(c.genre)).arg(c.numero);
-    const QString caisse = c.caisse.isEmpty() ? QStringLiteral("1") : c.caisse;
+    const QString caisse = c.caisse.isEmpty() ? premiereCaisse() : c.caisse;
     l << QStringLiteral("Caisse %1").arg(caisse);
     l << (c.debut == c.fin
               ? QStringLiteral("Journée du %1").arg(dateCourte(c.debut))

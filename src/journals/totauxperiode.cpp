@@ -1,6 +1,9 @@
 #include "journals/totauxperiode.h"
 
+#include "fiscal/textefiscal.h"
+
 #include "common/quantite.h"
+#include "database/chainecaisse.h"
 #include "database/database.h"
 #include "register/motscaisse.h"
 #include "register/tickets.h"
@@ -46,7 +49,8 @@ Resultat<TotauxPeriode> totaux(const Database& bdd, const QString& condition,
             finTicket();
             numero = n;
             ++p.tickets;
-            annulation = q.value(6).toString() == QStringLiteral("ANNULATION");
+            annulation =
+                textefiscal::genreStocke(q.value(6).toString()) == textefiscal::Genre::Annulation;
             if (annulation) {
                 ++p.annulations;
                 p.annule += Montant::depuisVariant(q.value(7));
@@ -106,9 +110,10 @@ Resultat<TotauxPeriode> totauxPeriode(const Database& bdd, const QDate& premier,
 
 Resultat<TotauxPeriode> totauxChaine(const Database& bdd, const QString& caisse, qint64 premier,
                                      qint64 dernier) {
-    return totaux(
-        bdd,
-        QStringLiteral("T.Signature IS NOT NULL AND coalesce(T.ChaineCaisse, '1') = ? AND "
-                       "T.Chainage BETWEEN ? AND ?"),
-        {caisse, premier, dernier});
+    return totaux(bdd,
+                  QStringLiteral("T.Signature IS NOT NULL AND ") +
+                      chaineCaisseSql(QStringLiteral("T.")) +
+                      QStringLiteral(" = ? AND "
+                                     "T.Chainage BETWEEN ? AND ?"),
+                  {caisse, premier, dernier});
 }

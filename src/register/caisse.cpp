@@ -114,8 +114,7 @@ Resultat<LigneCalculee> Caisse::enregistrer(const LigneCalculee& ligne,
     if (Resultat<> pret = ticketPret(); !pret)
         return pret.echec();
     if (!ligne.admise)
-        return echec(QStringLiteral("Ce montant dépasse ce que la caisse peut enregistrer : rien "
-                                    "n'est enregistré."));
+        return echec(refusCaisse::horsLimites());
     Resultat<> ecrit = ecrire(
         [&](qint64 numero) {
             return article ? ventes_.vendre(numero, *article, ligne.qt, ligne.prix, ligne.tva)
@@ -299,8 +298,7 @@ Resultat<Caisse::Paiement> Caisse::payer(const QString& moyen, Montant montant) 
                                     "n'est enregistré.")
                          .arg(nomDuMoyen(moyen), formatEuros(restant)));
     if (!p.ligne.admise)
-        return echec(QStringLiteral("Ce montant dépasse ce que la caisse peut enregistrer : rien "
-                                    "n'est enregistré."));
+        return echec(refusCaisse::horsLimites());
     if (Resultat<> pret = ticketPret(); !pret)
         return pret.echec();
     p.rendu = montant - restant;

@@ -18,11 +18,6 @@ namespace historique {
 namespace {
 constexpr qsizetype kLongueurMaximum = 40;
 
-textefiscal::Genre genreLu(const QVariant& v) {
-    return v.toString() == QStringLiteral("ANNULATION") ? textefiscal::Genre::Annulation
-                                                        : textefiscal::Genre::Vente;
-}
-
 const QString kColonnes =
     QStringLiteral("SELECT NumeroTicket, Date, TotalTTC, Genre, TicketAnnule FROM TICKETS ");
 
@@ -31,7 +26,7 @@ TicketTrouve trouve(const QSqlQuery& q) {
     t.numero = q.value(0).toLongLong();
     t.date = textefiscal::dateStockee(q.value(1).toString());
     t.total = Montant::depuisVariant(q.value(2));
-    t.genre = genreLu(q.value(3));
+    t.genre = textefiscal::genreStocke(q.value(3).toString());
     t.annule = q.value(4).toLongLong();
     return t;
 }

@@ -4,7 +4,7 @@
 
 namespace {
 bool dansLesLimites(Montant v) {
-    return v < kMontantLimite && -v < kMontantLimite;
+    return v < kLimiteCaisse && -v < kLimiteCaisse;
 }
 
 // A line whose amounts are kept to the ten-thousandth, the scale of the money columns.

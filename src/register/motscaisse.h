@@ -54,12 +54,22 @@ inline QStringList paiements() {
 }
 } // namespace mots
 
+// The refusals that several of the till's entries give.
+namespace refusCaisse {
+// An amount beyond kLimiteCaisse.
+inline QString horsLimites() {
+    return QStringLiteral("Ce montant dépasse ce que la caisse peut enregistrer : rien n'est "
+                          "enregistré.");
+}
+// A discount on a ticket without an article.
+inline QString remiseSansArticle() {
+    return QStringLiteral("Aucun article n'est sur ce ticket : la remise n'est pas enregistrée.");
+}
+} // namespace refusCaisse
+
 // A payment means as the operator is told it: "carte bancaire", "espèces", "chèque", "avoir";
 // another code as it is.
 QString nomDuMoyen(const QString& moyen);
-
-// No line of the till records an amount this large; beyond it the answer is refused.
-constexpr Montant kMontantLimite = Montant::euros(1000000000);
 
 // A line ready to be recorded, with what the last-line displays show for it.
 struct LigneCalculee {

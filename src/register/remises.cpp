@@ -16,8 +16,7 @@ QString rien() {
 }
 
 Echec sansArticle() {
-    return echec(QStringLiteral("Aucun article n'est sur ce ticket : la remise n'est pas "
-                                "enregistrée."));
+    return echec(refusCaisse::remiseSansArticle());
 }
 
 // The VAT of a discount of `montant` on an article's line: at the line's rate, or, for a line

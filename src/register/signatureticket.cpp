@@ -2,6 +2,7 @@
 
 #include "common/formats.h"
 #include "common/journalisation.h"
+#include "database/chainecaisse.h"
 #include "database/database.h"
 #include "fiscal/clefiscale.h"
 #include "fiscal/evenements.h"
@@ -31,10 +32,10 @@ textefiscal::Ticket figures(qint64 numero, const QString& caisse, textefiscal::G
 
 Resultat<Maillon> dernier(const Database& bdd, const QString& caisse) {
     // (through the chains' index: the till, then the place)
-    Preparee p(bdd,
-               QStringLiteral("SELECT Chainage, Signature, Date FROM TICKETS WHERE "
-                              "coalesce(ChaineCaisse, '1') = ? AND Chainage IS NOT NULL ORDER BY "
-                              "Chainage DESC LIMIT 1"));
+    Preparee p(bdd, QStringLiteral("SELECT Chainage, Signature, Date FROM TICKETS WHERE ") +
+                        chaineCaisseSql() +
+                        QStringLiteral(" = ? AND Chainage IS NOT NULL ORDER BY "
+                                       "Chainage DESC LIMIT 1"));
     if (Resultat<> r = p.executer({caisse}); !r)
         return r.echec();
     Maillon m;
@@ -45,12 +46,6 @@ Resultat<Maillon> dernier(const Database& bdd, const QString& caisse) {
     }
     return m;
 }
-
-namespace {
-QString genreStocke(textefiscal::Genre g) {
-    return g == textefiscal::Genre::Vente ? QStringLiteral("VENTE") : QStringLiteral("ANNULATION");
-}
-} // namespace
 
 Resultat<QByteArray> clore(const Database& bdd, const CleFiscale& cle, const Fermeture& f,
                            const QList<LigneTicket>& lignes) {
@@ -97,10 +92,10 @@ Resultat<QByteArray> cloreDans(const Database& bdd, const CleFiscale& cle, const
                         "caisse = ?, vendeur = ?, Genre = ?, TicketAnnule = ?, "
                         "ChaineCaisse = ?, Chainage = ?, Signature = ? WHERE NumeroTicket = ? AND "
                         "TicketClos = 0"));
-    if (Resultat<> r =
-            p.executer({date, f.total.versBase(), f.caisse, f.vendeur, genreStocke(f.genre),
-                        f.annule ? QVariant(f.annule) : QVariant(QMetaType::fromType<qint64>()),
-                        f.caisse, avant->chainage + 1, QString::fromLatin1(*signature), f.numero});
+    if (Resultat<> r = p.executer(
+            {date, f.total.versBase(), f.caisse, f.vendeur, textefiscal::nomDuGenre(f.genre),
+             f.annule ? QVariant(f.annule) : QVariant(QMetaType::fromType<qint64>()), f.caisse,
+             avant->chainage + 1, QString::fromLatin1(*signature), f.numero});
         !r)
         return r.echec();
     if (p.requete().numRowsAffected() != 1)
@@ -145,9 +140,7 @@ Resultat<qint64> sceller(const Database& bdd, const CleFiscale& cle) {
         while (q.next())
             aSceller << ASceller{q.value(0).toLongLong(), q.value(1).toString(),
                                  Montant::depuisVariant(q.value(2)),
-                                 q.value(3).toString() == QStringLiteral("ANNULATION")
-                                     ? textefiscal::Genre::Annulation
-                                     : textefiscal::Genre::Vente};
+                                 textefiscal::genreStocke(q.value(3).toString())};
         if (q.lastError().isValid())
             return echec(raisonSql(q.lastError()));
     }
@@ -183,14 +176,14 @@ Resultat<qint64> sceller(const Database& bdd, const CleFiscale& cle) {
     for (qsizetype k = 0; k < aSceller.size(); ++k) {
         const ASceller& a = aSceller[k];
         const QByteArray texte = textefiscal::texte(
-            figures(a.numero, QStringLiteral("1"), a.genre, textefiscal::dateStockee(a.date),
-                    a.total, lignesDe[k], maillon.signature));
+            figures(a.numero, premiereCaisse(), a.genre, textefiscal::dateStockee(a.date), a.total,
+                    lignesDe[k], maillon.signature));
         const Resultat<QByteArray> signature = cle.signer(texte);
         if (!signature)
             return signature.echec();
         Preparee p(bdd, QStringLiteral("UPDATE TICKETS SET Genre = ?, Chainage = ?, Signature = ? "
                                        "WHERE NumeroTicket = ?"));
-        if (Resultat<> r = p.executer({genreStocke(a.genre), maillon.chainage + 1,
+        if (Resultat<> r = p.executer({textefiscal::nomDuGenre(a.genre), maillon.chainage + 1,
                                        QString::fromLatin1(*signature), a.numero});
             !r)
             return r.echec();

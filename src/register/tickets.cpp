@@ -2,6 +2,7 @@
 
 #include "common/formats.h"
 #include "common/journalisation.h"
+#include "database/chainecaisse.h"
 #include "database/database.h"
 
 #include <QSqlError>
@@ -9,7 +10,7 @@
 #include <QVariant>
 
 Reglage reglageCaisse() {
-    return {QStringLiteral("systeme"), QStringLiteral("Caisse"), QStringLiteral("1")};
+    return {QStringLiteral("systeme"), QStringLiteral("Caisse"), premiereCaisse()};
 }
 
 QString numeroCaisse(const Reglages& reglages) {
@@ -22,14 +23,15 @@ QString numeroCaisse(const Reglages& reglages) {
                                               "à 99 : cette caisse prend le numéro 1")
                                    .arg(lu.left(40)))),
               QStringLiteral("numéro de la caisse"));
-    return QStringLiteral("1");
+    return premiereCaisse();
 }
 
 Resultat<std::optional<qint64>> Tickets::ouvertLePlusHaut(const QString& caisse) const {
     QSqlQuery q(bdd_.connexion());
     if (Resultat<> r = executer(q,
                                 QStringLiteral("SELECT max(NumeroTicket) FROM TICKETS WHERE "
-                                               "TicketClos = 0 AND coalesce(caisse, '1') = ?"),
+                                               "TicketClos = 0 AND ") +
+                                    caisseTicketSql() + QStringLiteral(" = ?"),
                                 {caisse});
         !r)
         return r.echec();

@@ -1,6 +1,7 @@
 #include "register/ticketsouverts.h"
 
 #include "common/formats.h"
+#include "database/chainecaisse.h"
 #include "database/database.h"
 #include "register/signatureticket.h"
 #include "register/tickets.h"
@@ -25,8 +26,10 @@ Resultat<QList<Entete>> ouverts(const Database& bdd, const QString& caisse,
     if (Resultat<> r =
             executer(q,
                      QStringLiteral("SELECT NumeroTicket, coalesce(vendeur, '1') FROM TICKETS "
-                                    "WHERE TicketClos = 0 AND coalesce(caisse, '1') = ? AND (? "
-                                    "OR NumeroTicket = ?) ORDER BY NumeroTicket"),
+                                    "WHERE TicketClos = 0 AND ") +
+                         caisseTicketSql() +
+                         QStringLiteral(" = ? AND (? "
+                                        "OR NumeroTicket = ?) ORDER BY NumeroTicket"),
                      {caisse, !seul.has_value(), seul.value_or(0)});
         !r)
         return r.echec();

@@ -1,6 +1,7 @@
 // The Enter processing of the till: articles, words and quantities.
 #include "register/ui/caissetab.h"
 
+#include "catalogue/lecturesaisie.h"
 #include "common/formats.h"
 #include "common/texte.h"
 #include "common/ui/affichageaccessible.h"
@@ -18,8 +19,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
-#include <cmath>
 
 namespace {
 // Lets the running flag go even if an action ends early.
@@ -179,11 +178,7 @@ std::optional<QString> CaisseTab::demanderMontant(const QString& invite, const Q
     const auto verification = [pourcentage](const QString& t) -> QString {
         if (t.trimmed().isEmpty())
             return {};
-        bool lu = false;
-        const double v = lireNombre(QString(t).replace(u',', u'.'), &lu);
-        static const QRegularExpression montant(
-            QStringLiteral("^\\s*-?[\\d\\s]*([.,][\\d\\s]*)?(€|%)?\\s*$"));
-        if (!lu || !montant.match(t).hasMatch() || !std::isfinite(v))
+        if (!lecturesaisie::nombre(t))
             return pourcentage ? QStringLiteral("« %1 » n'est pas un pourcentage : tapez un "
                                                 "nombre, par exemple 10 ou 12,5.")
                                      .arg(t.left(40))
@@ -224,8 +219,7 @@ void CaisseTab::remise(const QString& mot) {
     const std::optional<remises::ArticleRemise> article = remises::dernierArticle(lignes);
     // A discount needs something to discount: said before any box is shown.
     if (!article) {
-        signaler(QStringLiteral("Aucun article n'est sur ce ticket : la remise n'est pas "
-                                "enregistrée."));
+        signaler(refusCaisse::remiseSansArticle());
         return;
     }
     const bool pourcentage = mot == mots::remiseSurArticle() || mot == mots::remiseSurSousTotal();
@@ -254,8 +248,7 @@ void CaisseTab::remise(const QString& mot) {
     bool lisible = true;
     const Montant montant = Montant::depuisDouble(x, &lisible);
     if (!pourcentage && !lisible) {
-        signaler(QStringLiteral("Ce montant dépasse ce que la caisse peut enregistrer : rien "
-                                "n'est enregistré."));
+        signaler(refusCaisse::horsLimites());
         return;
     }
     const Resultat<remises::Remise> r =
@@ -306,8 +299,7 @@ void CaisseTab::paiement(const QString& moyen) {
     if (lisible && montant.estNul())
         return;
     if (!lisible) {
-        signaler(QStringLiteral("Ce montant dépasse ce que la caisse peut enregistrer : rien "
-                                "n'est enregistré."));
+        signaler(refusCaisse::horsLimites());
         return;
     }
     if (aRendre && montant < Montant()) {
