@@ -1,11 +1,9 @@
 // Label sheets: 1,000 labels (28 sheets) printed to PDF through "Imprimante PDF", and the
 // preview of a full sheet drawn on the window's page. Run with QT_QPA_PLATFORM=offscreen.
-#include "banc.h"
 #include "database/creation.h"
 #include "database/database.h"
-#include "frame/services.h"
+#include "frame/installation.h"
 #include "labels/tirageetiquettes.h"
-#include "platform/horloge.h"
 #include "printing/image.h"
 #include "printing/systeme/imprimantessysteme.h"
 #include "printing/ui/picturebox.h"
@@ -23,15 +21,7 @@ struct Boutique {
     QTemporaryDir dir;
     Installation inst{dir.path(), QStringLiteral("TALMIR_vestimentaire")};
     Database bdd;
-    // Every question answered No, so that the counts stay for the next iteration.
-    banc::DialoguesMuets dialogues{Dialogues::Reponse::Non};
     ImprimantesSysteme imprimantes{dir.path()};
-    banc::SansLanceur lanceur;
-    Horloge horloge;
-    banc::SansProgression progression;
-    banc::SansFin fin;
-    Services services{inst,    bdd,         dialogues, imprimantes, lanceur,
-                      horloge, progression, fin,       banc::cle()};
 
     bool preparer(int articles, int copies) {
         QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/fondetiquette.wmf"),
@@ -61,7 +51,11 @@ static void milleEtiquettesEnPdf(benchmark::State& etat) {
     }
     Image images;
     for (auto _ : etat) {
-        const BilanTirage bilan = TirageEtiquettes(b.services).imprimer(b.imprimantes, images);
+        // Read and printed, never confirmed, so that the counts stay for the next iteration.
+        TirageEtiquettes tirage(b.bdd, b.inst);
+        if (!tirage.lire(images))
+            etat.SkipWithError("articles illisibles");
+        const BilanTirage bilan = tirage.imprimer(b.imprimantes);
         if (bilan.feuilles != 28 || bilan.etiquettes != 1000)
             etat.SkipWithError("feuilles manquantes");
     }
@@ -83,7 +77,7 @@ static void apercuDUneFeuillePleine(benchmark::State& etat) {
     Image images;
     for (auto _ : etat) {
         // The run on the page, then the page drawn as the window shows it.
-        if (TirageEtiquettes(b.services).imprimer(fond.surface(), images).etiquettes != 36)
+        if (TirageEtiquettes(b.bdd, b.inst).apercu(fond.surface(), images).etiquettes != 36)
             etat.SkipWithError("feuille incomplète");
         benchmark::DoNotOptimize(fond.grab());
     }

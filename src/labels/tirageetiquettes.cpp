@@ -5,7 +5,6 @@
 #include "common/journalisation.h"
 #include "common/valeur.h"
 #include "database/database.h"
-#include "frame/dialogues.h"
 #include "printing/image.h"
 #include "printing/serviceimpression.h"
 #include "printing/surface.h"
@@ -35,10 +34,13 @@ qint64 nombreEtiquettes(const QVariant& v) {
 
 // The articles of a run and where the run stands.
 struct TirageEtiquettes::Lot {
+    bool lu = false;
     QList<ArticleEtiquette> articles;
     qsizetype courant = 0; // the article being drawn
     qint64 copies = 0;     // labels of it drawn so far
     qint64 total = 0;      // labels of the whole run
+    int depart = 0;        // the first position of the first sheet
+    Image fond;            // the label background read with the articles
     grille::Position position;
     QList<bool> signale; // articles already named for their missing bars
 
@@ -46,7 +48,7 @@ struct TirageEtiquettes::Lot {
 
     // Draws labels from the current position until the sheet is full or nothing is left; the
     // number of labels drawn. The current article's further copies go on the next sheet.
-    qint64 remplirFeuille(Surface& s, const Image& fond, QStringList& sansCodeBarre) {
+    qint64 remplirFeuille(Surface& s, QStringList& sansCodeBarre) {
         qint64 n = 0;
         while (reste()) {
             const ArticleEtiquette& a = articles[courant];
@@ -66,61 +68,108 @@ struct TirageEtiquettes::Lot {
     }
 };
 
-bool TirageEtiquettes::preparer(Lot& lot, Image& images, BilanTirage& bilan) {
-    QSqlQuery q(services_.bdd.connexion());
+bool BilanTirage::aConfirmer() const {
+    switch (fin) {
+    case Fin::Complet:
+    case Fin::Interrompu:
+        return true;
+    case Fin::ErreurImprimante:
+        return feuilles > 0;
+    case Fin::Refuse:
+    case Fin::ErreurLecture:
+        break;
+    }
+    return false;
+}
+
+QString BilanTirage::avertissementSansCodeBarre() const {
+    if (sansCodeBarre.isEmpty())
+        return {};
+    QStringList montres;
+    for (const QString& code : sansCodeBarre.mid(0, codesMontres))
+        montres << QStringLiteral("« %1 »").arg(code);
+    if (sansCodeBarre.size() > codesMontres)
+        montres << QStringLiteral("et %1 autres").arg(sansCodeBarre.size() - codesMontres);
+    return QStringLiteral("Le code-barres de ces articles ne peut pas être imprimé (caractères "
+                          "autres que chiffres, lettres, espace et - . $ / + %, ou code trop long "
+                          "pour l'étiquette) ; leurs étiquettes n'ont pas de code-barres :\n%1")
+        .arg(montres.join(u'\n'));
+}
+
+TirageEtiquettes::TirageEtiquettes(const Database& bdd, Installation installation)
+    : bdd_(bdd), installation_(std::move(installation)), lot_(std::make_unique<Lot>()) {}
+
+TirageEtiquettes::~TirageEtiquettes() = default;
+
+Resultat<> TirageEtiquettes::lire(Image& images) {
+    *lot_ = Lot();
+    QSqlQuery q(bdd_.connexion());
     q.setForwardOnly(true);
     if (Resultat<> r = executer(q, QStringLiteral("select rowid, CodeArticle, taille, libelle, "
                                                   "PrixVenteTTC, nbraimprimer from ARTICLES where "
                                                   "(nbraimprimer > 0) order by codearticle;"));
-        !r) {
-        bilan.fin = BilanTirage::Fin::ErreurLecture;
-        services_.dialogues.message(
-            QStringLiteral("Les articles à étiqueter n'ont pas pu être lus : %1").arg(r.raison()),
-            titres::programme(), Dialogues::Boutons::Ok, Dialogues::Icone::Arret);
-        return false;
-    }
+        !r)
+        return echec(
+            QStringLiteral("Les articles à étiqueter n'ont pas pu être lus : %1").arg(r.raison()));
     while (q.next()) {
         ArticleEtiquette a{
             q.value(0).toLongLong(),     q.value(1), q.value(2), q.value(3), q.value(4),
             nombreEtiquettes(q.value(5))};
         if (a.nombre <= 0)
             continue;
-        lot.total = std::min(lot.total + a.nombre, nombreMaximum * 1024);
-        lot.articles.append(std::move(a));
+        lot_->total = std::min(lot_->total + a.nombre, nombreMaximum * 1024);
+        lot_->articles.append(std::move(a));
     }
-    lot.signale.fill(false, lot.articles.size());
+    lot_->signale.fill(false, lot_->articles.size());
 
     // A picture that cannot be read leaves the previous one (or none): the labels still print,
     // and the log says why.
-    consigner(images.LoadPicture(services_.installation.chemin(fichierFond)),
+    consigner(images.LoadPicture(installation_.chemin(fichierFond)),
               QStringLiteral("fond des étiquettes"));
+    lot_->fond = images;
 
-    const QString sautees = services_.reglages().lireOuInitialiser(kSautees);
-    bilan.depart = grille::positionDepart(sautees);
-    lot.position = grille::Position::depuisNumero(bilan.depart);
-    return true;
+    const QString sautees = Reglages(installation_.fichierIni()).lireOuInitialiser(kSautees);
+    lot_->depart = grille::positionDepart(sautees);
+    lot_->position = grille::Position::depuisNumero(lot_->depart);
+    lot_->lu = true;
+    return {};
 }
 
-BilanTirage TirageEtiquettes::imprimer(Surface& fond, Image& images) {
+qint64 TirageEtiquettes::etiquettesAImprimer() const {
+    return lot_->total;
+}
+
+qint64 TirageEtiquettes::feuillesAImprimer() const {
+    return grille::nombreFeuilles(lot_->depart, lot_->total);
+}
+
+BilanTirage TirageEtiquettes::apercu(Surface& fond, Image& images) {
     fond.Cls();
     fond.setScaleMode(Surface::Echelle::Millimetres);
-    Lot lot;
     BilanTirage bilan;
-    if (!preparer(lot, images, bilan))
+    if (Resultat<> lu = lire(images); !lu) {
+        bilan.fin = BilanTirage::Fin::ErreurLecture;
+        bilan.raison = lu.raison();
         return bilan;
-    bilan.etiquettes = lot.remplirFeuille(fond, images, bilan.sansCodeBarre);
+    }
+    bilan.depart = lot_->depart;
+    bilan.etiquettes = lot_->remplirFeuille(fond, bilan.sansCodeBarre);
     bilan.feuilles = bilan.etiquettes > 0 ? 1 : 0;
-    bilan.positionFinale = lot.position.numero();
+    bilan.positionFinale = lot_->position.numero();
     return bilan;
 }
 
-BilanTirage TirageEtiquettes::imprimer(ServiceImpression& imprimante, Image& images) {
-    Lot lot;
+BilanTirage TirageEtiquettes::imprimer(ServiceImpression& imprimante, bool accord) {
     BilanTirage bilan;
-    if (!preparer(lot, images, bilan))
+    if (!lot_->lu) {
+        bilan.fin = BilanTirage::Fin::ErreurLecture;
+        bilan.raison = QStringLiteral("Les articles à étiqueter n'ont pas été lus.");
         return bilan;
-    const qint64 feuilles = grille::nombreFeuilles(bilan.depart, lot.total);
-    if (feuilles > feuillesSansQuestion && !confirmerNombre(lot.total, feuilles)) {
+    }
+    Lot& lot = *lot_;
+    bilan.depart = lot.depart;
+    const qint64 feuilles = feuillesAImprimer();
+    if (demandeAccord() && !accord) {
         bilan.fin = BilanTirage::Fin::Refuse;
         return bilan;
     }
@@ -137,34 +186,29 @@ BilanTirage TirageEtiquettes::imprimer(ServiceImpression& imprimante, Image& ima
             Surface& s = travail->surface();
             s.Cls();
             s.setScaleMode(Surface::Echelle::Millimetres);
-            dessinees = lot.remplirFeuille(s, images, bilan.sansCodeBarre);
+            dessinees = lot.remplirFeuille(s, bilan.sansCodeBarre);
             envoi = travail->EndDoc();
         }
         if (!envoi) {
             bilan.fin = BilanTirage::Fin::ErreurImprimante;
-            if (suivi_)
-                suivi_->terminer();
-            if (bilan.feuilles == 0) {
-                services_.dialogues.message(
-                    QStringLiteral("L'impression des étiquettes n'a pas abouti (%1).\nLes "
-                                   "étiquettes restent à imprimer et la position de départ sur "
-                                   "la feuille n'a pas changé.")
-                        .arg(envoi.raison()),
-                    titres::programme(), Dialogues::Boutons::Ok, Dialogues::Icone::Arret);
-                return bilan;
-            }
-            // The sheets already printed are the operator's to confirm, as after "Arrêter".
             lot.courant = courant;
             lot.copies = copies;
             lot.position = position;
-            services_.dialogues.message(
-                QStringLiteral("L'impression des étiquettes s'est arrêtée à la feuille %1 (%2).\n"
-                               "Les %3 feuilles précédentes ont été envoyées à l'imprimante ; "
-                               "les étiquettes des feuilles suivantes restent à imprimer.")
-                    .arg(bilan.feuilles + 1)
-                    .arg(envoi.raison())
-                    .arg(bilan.feuilles),
-                titres::programme(), Dialogues::Boutons::Ok, Dialogues::Icone::Arret);
+            bilan.raison =
+                bilan.feuilles == 0
+                    ? QStringLiteral("L'impression des étiquettes n'a pas abouti (%1).\nLes "
+                                     "étiquettes restent à imprimer et la position de départ sur "
+                                     "la feuille n'a pas changé.")
+                          .arg(envoi.raison())
+                    // The sheets already printed are the operator's to confirm, as after
+                    // "Arrêter".
+                    : QStringLiteral(
+                          "L'impression des étiquettes s'est arrêtée à la feuille %1 (%2).\n"
+                          "Les %3 feuilles précédentes ont été envoyées à l'imprimante ; "
+                          "les étiquettes des feuilles suivantes restent à imprimer.")
+                          .arg(bilan.feuilles + 1)
+                          .arg(envoi.raison())
+                          .arg(bilan.feuilles);
             break;
         }
         bilan.etiquettes += dessinees;
@@ -174,27 +218,30 @@ BilanTirage TirageEtiquettes::imprimer(ServiceImpression& imprimante, Image& ima
             break;
         }
     }
-    if (suivi_)
-        suivi_->terminer();
     bilan.positionFinale = lot.position.numero();
-    signalerSansCodeBarre(bilan.sansCodeBarre);
-    const Dialogues::Reponse r = services_.dialogues.message(
-        QStringLiteral("Est-ce que les Etiquettes sont correctement imprimées ?"),
-        titres::programme(), Dialogues::Boutons::OuiNon, Dialogues::Icone::Question,
-        Dialogues::Reponse::Oui);
-    if (r == Dialogues::Reponse::Oui) {
-        enregistrer(lot, bilan);
-        bilan.enregistre = true;
-    }
     return bilan;
 }
 
-Resultat<> TirageEtiquettes::remettreAZero(const Lot& lot, const BilanTirage& bilan) {
-    Transaction t(services_.bdd);
+Resultat<> TirageEtiquettes::enregistrer(const BilanTirage& bilan) {
+    if (!lot_->lu || !bilan.aConfirmer())
+        return echec(QStringLiteral("Aucune étiquette n'a été imprimée : rien n'est enregistré."));
+    const Resultat<> remis = remettreAZero(bilan);
+    // The sheet left in the printer is used up to here, whatever became of the counts.
+    Reglages(installation_.fichierIni()).ecrire(kSautees, nombreReglage(bilan.positionFinale));
+    if (!remis)
+        return echec(QStringLiteral("Les nombres d'étiquettes à imprimer n'ont pas pu être remis "
+                                    "à zéro : %1")
+                         .arg(remis.raison()));
+    return {};
+}
+
+Resultat<> TirageEtiquettes::remettreAZero(const BilanTirage& bilan) {
+    const Lot& lot = *lot_;
+    Transaction t(bdd_);
     if (!t.debut())
         return t.debut();
     const bool complet = bilan.fin == BilanTirage::Fin::Complet;
-    QSqlQuery q(services_.bdd.connexion());
+    QSqlQuery q(bdd_.connexion());
     // The labels printed are taken off each article's count as it is now: labels that another
     // till asked for during the run stay to print (a run stopped half-way: those of the sheets
     // printed).
@@ -206,7 +253,7 @@ Resultat<> TirageEtiquettes::remettreAZero(const Lot& lot, const BilanTirage& bi
         if (Resultat<> r = executer(q,
                                     QStringLiteral("select nbraimprimer from ARTICLES where "
                                                    "rowid=?") +
-                                        services_.bdd.pourModifier(),
+                                        bdd_.pourModifier(),
                                     {a.rowid});
             !r)
             return r;
@@ -227,41 +274,4 @@ Resultat<> TirageEtiquettes::remettreAZero(const Lot& lot, const BilanTirage& bi
             !r)
             return r;
     return t.valider();
-}
-
-bool TirageEtiquettes::confirmerNombre(qint64 etiquettes, qint64 feuilles) {
-    return services_.dialogues.message(
-               QStringLiteral("Il y a %1 étiquettes à imprimer, soit %2 feuilles.\nVoulez-vous "
-                              "lancer l'impression de toutes ces feuilles ?")
-                   .arg(etiquettes)
-                   .arg(feuilles),
-               titres::programme(), Dialogues::Boutons::OuiNon, Dialogues::Icone::Question,
-               Dialogues::Reponse::Non) == Dialogues::Reponse::Oui;
-}
-
-void TirageEtiquettes::signalerSansCodeBarre(const QStringList& codes) {
-    if (codes.isEmpty())
-        return;
-    QStringList montres;
-    for (const QString& code : codes.mid(0, codesMontres))
-        montres << QStringLiteral("« %1 »").arg(code);
-    if (codes.size() > codesMontres)
-        montres << QStringLiteral("et %1 autres").arg(codes.size() - codesMontres);
-    services_.dialogues.message(
-        QStringLiteral("Le code-barres de ces articles ne peut pas être imprimé (caractères "
-                       "autres que chiffres, lettres, espace et - . $ / + %, ou code trop long "
-                       "pour l'étiquette) ; leurs étiquettes n'ont pas de code-barres :\n%1")
-            .arg(montres.join(u'\n')),
-        titres::programme(), Dialogues::Boutons::Ok, Dialogues::Icone::Avertissement);
-}
-
-void TirageEtiquettes::enregistrer(const Lot& lot, const BilanTirage& bilan) {
-    if (Resultat<> r = remettreAZero(lot, bilan); !r)
-        services_.dialogues.message(
-            QStringLiteral("Les nombres d'étiquettes à imprimer n'ont pas pu être remis à "
-                           "zéro : %1")
-                .arg(r.raison()),
-            titres::programme(), Dialogues::Boutons::Ok, Dialogues::Icone::Arret);
-    // The sheet left in the printer is used up to here, whatever became of the counts.
-    services_.reglages().ecrire(kSautees, nombreReglage(bilan.positionFinale));
 }

@@ -71,9 +71,10 @@ class TestCodeBarres : public QObject {
             for (int i = 0; i < 4; ++i)
                 attendus << c.toUpper();
         }
-        b.dialogues.reponses = {Dialogues::Reponse::Non};
+        TirageEtiquettes tirage(b.bdd, b.installation());
         Image images;
-        const BilanTirage bilan = TirageEtiquettes(b.services()).imprimer(b.imprimantes, images);
+        QVERIFY(tirage.lire(images));
+        const BilanTirage bilan = tirage.imprimer(b.imprimantes);
         QVERIFY(bilan.sansCodeBarre.isEmpty());
         QCOMPARE(b.imprimantes.travaux.size(), 1);
         QTemporaryDir dossier;

@@ -47,7 +47,7 @@ struct Sortie {
 Sortie apercu(BoutiqueTest& b) {
     Sortie s;
     Image images;
-    s.bilan = TirageEtiquettes(b.services()).imprimer(*s.fond, images);
+    s.bilan = TirageEtiquettes(b.bdd, b.installation()).apercu(*s.fond, images);
     return s;
 }
 
@@ -181,15 +181,15 @@ class TestEtiquette : public QObject {
         BoutiqueTest b;
         QVERIFY(b.ouvrir());
         QVERIFY(ajouter(b, code, 2));
-        b.dialogues.reponses = {Dialogues::Reponse::Ok, Dialogues::Reponse::Non};
+        TirageEtiquettes tirage(b.bdd, b.installation());
         Image images;
-        const BilanTirage bilan = TirageEtiquettes(b.services()).imprimer(b.imprimantes, images);
-        // The labels are there, without bars; the operator is told once which article.
+        QVERIFY(tirage.lire(images));
+        const BilanTirage bilan = tirage.imprimer(b.imprimantes);
+        // The labels are there, without bars; the warning names the article once.
         QCOMPARE(bilan.sansCodeBarre, QStringList{code});
         QCOMPARE(placements(*b.imprimantes.travaux[0].surface),
                  QStringLiteral("0:%1 1:%1").arg(code));
-        QCOMPARE(b.dialogues.boites.size(), 2);
-        QVERIFY(b.dialogues.boites[0].texte.endsWith(QStringLiteral("\n« %1 »").arg(code)));
+        QVERIFY(bilan.avertissementSansCodeBarre().endsWith(QStringLiteral("\n« %1 »").arg(code)));
         const QImage image = rendre(*b.imprimantes.travaux[0].surface, dpi);
         QCOMPARE(partieSombre(image, true, 13, 0, 210).first, -1.0);
     }

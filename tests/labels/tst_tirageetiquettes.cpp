@@ -11,8 +11,6 @@
 using namespace etiquettestest;
 
 namespace {
-const QString question = QStringLiteral("Est-ce que les Etiquettes sont correctement imprimées ?");
-
 // A preview page of 210 x 297 mm at the screen's usual resolution.
 std::unique_ptr<Surface> page() {
     return std::make_unique<Surface>(210 / 25.4 * 96, 297 / 25.4 * 96, 96);
@@ -31,6 +29,14 @@ class ArretApres : public SuiviTirage {
   private:
     qint64 feuilles_;
 };
+
+// The printer run of the shop as the label window starts it: the articles read, then printed
+// (with the operator's agreement to a long run when `accord`).
+BilanTirage imprimer(TirageEtiquettes& tirage, ImprimantesTest& imprimantes, bool accord = false) {
+    Image images;
+    exiger(tirage.lire(images), "lecture des articles à étiqueter");
+    return tirage.imprimer(imprimantes, accord);
+}
 
 QStringList feuilles(const ImprimantesTest& imprimantes) {
     QStringList r;
@@ -88,9 +94,8 @@ class TestTirageEtiquettes : public QObject {
         QVERIFY(b.ouvrir());
         QVERIFY(ajouterTous(b, articles));
         reglerSautees(b, sautees);
-        b.dialogues.reponses = {Dialogues::Reponse::Oui};
-        Image images;
-        const BilanTirage bilan = TirageEtiquettes(b.services()).imprimer(b.imprimantes, images);
+        TirageEtiquettes tirage(b.bdd, b.installation());
+        const BilanTirage bilan = imprimer(tirage, b.imprimantes);
         for (QString& f : attendues)
             f = etendre(f);
         // One print job a sheet, each on A4 paper and ended.
@@ -101,23 +106,21 @@ class TestTirageEtiquettes : public QObject {
             QCOMPARE(t.surface->nombrePages(), 1);
         }
         QCOMPARE(bilan.feuilles, qint64(attendues.size()));
-        // The question comes even when nothing was printed; Yes records the position reached.
-        QCOMPARE(b.dialogues.textes(), QStringList{question});
-        QCOMPARE(b.dialogues.boites[0].boutons, Dialogues::Boutons::OuiNon);
-        QCOMPARE(b.dialogues.boites[0].titre, QStringLiteral("TALMIR_vestimentaire"));
-        QVERIFY(bilan.enregistre);
+        // The operator confirms even when nothing was printed; the record keeps the position
+        // reached.
+        QVERIFY(bilan.aConfirmer());
+        QVERIFY(tirage.enregistrer(bilan));
         QCOMPARE(ligneSautees(b), QStringLiteral("etiquettes sautees=") + stocke);
         QCOMPARE(b.valeur("select count(*) from ARTICLES where nbraimprimer <> 0").toInt(), 0);
     }
 
-    void ouiRemetToutesLesQuantitesAZero() {
+    void confirmeRemetToutesLesQuantitesAZero() {
         BoutiqueTest b;
         QVERIFY(b.ouvrir());
         QVERIFY(ajouterTous(b, "A*2 B*1"));
         QVERIFY(ajouter(b, "C", -3)); // never printed, cleared all the same
-        b.dialogues.reponses = {Dialogues::Reponse::Oui};
-        Image images;
-        TirageEtiquettes(b.services()).imprimer(b.imprimantes, images);
+        TirageEtiquettes tirage(b.bdd, b.installation());
+        QVERIFY(tirage.enregistrer(imprimer(tirage, b.imprimantes)));
         QCOMPARE(b.valeur("select group_concat(nbraimprimer) from ARTICLES").toString(),
                  QStringLiteral("0,0,0"));
         QCOMPARE(ligneSautees(b), QStringLiteral("etiquettes sautees= 3"));
@@ -130,7 +133,6 @@ class TestTirageEtiquettes : public QObject {
         QVERIFY(b.ouvrir());
         QVERIFY(ajouterTous(b, "A*40 B*1"));
         QVERIFY(ajouter(b, "C", 0));
-        b.dialogues.reponses = {Dialogues::Reponse::Oui};
         class AutreCaisse : public SuiviTirage {
           public:
             explicit AutreCaisse(BoutiqueTest& b) : b(b) {}
@@ -143,34 +145,32 @@ class TestTirageEtiquettes : public QObject {
             BoutiqueTest& b;
             bool ok = false;
         } autre(b);
-        TirageEtiquettes tirage(b.services());
+        TirageEtiquettes tirage(b.bdd, b.installation());
         tirage.setSuivi(&autre);
-        Image images;
-        const BilanTirage bilan = tirage.imprimer(b.imprimantes, images);
+        const BilanTirage bilan = imprimer(tirage, b.imprimantes);
         QVERIFY(autre.ok);
         QCOMPARE(bilan.etiquettes, 41);
-        QVERIFY(bilan.enregistre);
+        QVERIFY(tirage.enregistrer(bilan));
         QCOMPARE(b.valeur("select group_concat(nbraimprimer) from (select nbraimprimer from "
                           "ARTICLES order by CodeArticle)")
                      .toString(),
                  QStringLiteral("5,0,5"));
     }
 
-    void nonNEnregistreRien() {
+    void nonConfirmeNEnregistreRien() {
         BoutiqueTest b;
         QVERIFY(b.ouvrir());
         QVERIFY(ajouterTous(b, "A*5"));
         reglerSautees(b, "34");
-        b.dialogues.reponses = {Dialogues::Reponse::Non};
-        Image images;
-        const BilanTirage bilan = TirageEtiquettes(b.services()).imprimer(b.imprimantes, images);
+        TirageEtiquettes tirage(b.bdd, b.installation());
+        const BilanTirage bilan = imprimer(tirage, b.imprimantes);
         QCOMPARE(b.imprimantes.travaux.size(), 2);
-        QVERIFY(!bilan.enregistre);
+        QVERIFY(bilan.aConfirmer());
         QCOMPARE(b.valeur("select nbraimprimer from ARTICLES").toInt(), 5);
         QCOMPARE(ligneSautees(b), QStringLiteral("etiquettes sautees=34"));
         // The same run can be made again, to the same places.
-        b.dialogues.reponses = {Dialogues::Reponse::Oui};
-        TirageEtiquettes(b.services()).imprimer(b.imprimantes, images);
+        TirageEtiquettes encore(b.bdd, b.installation());
+        QVERIFY(encore.enregistrer(imprimer(encore, b.imprimantes)));
         QCOMPARE(feuilles(b.imprimantes).mid(2), feuilles(b.imprimantes).mid(0, 2));
     }
 
@@ -180,12 +180,13 @@ class TestTirageEtiquettes : public QObject {
         QVERIFY(ajouterTous(b, "A*2"));
         QVERIFY(b.sql("create trigger refus before update on ARTICLES "
                       "begin select raise(abort, 'base en lecture seule'); end"));
-        b.dialogues.reponses = {Dialogues::Reponse::Oui};
-        Image images;
-        TirageEtiquettes(b.services()).imprimer(b.imprimantes, images);
-        // The operator is told; the sheet in the printer is used all the same.
-        QCOMPARE(b.dialogues.boites.size(), 2);
-        QVERIFY(b.dialogues.boites[1].texte.contains("base en lecture seule"));
+        TirageEtiquettes tirage(b.bdd, b.installation());
+        const Resultat<> r = tirage.enregistrer(imprimer(tirage, b.imprimantes));
+        // The operator is told why; the sheet in the printer is used all the same.
+        QVERIFY(!r);
+        QVERIFY(r.raison().startsWith(
+            "Les nombres d'étiquettes à imprimer n'ont pas pu être remis à zéro : "));
+        QVERIFY(r.raison().contains("base en lecture seule"));
         QCOMPARE(b.valeur("select nbraimprimer from ARTICLES").toInt(), 2);
         QCOMPARE(ligneSautees(b), QStringLiteral("etiquettes sautees= 2"));
     }
@@ -196,38 +197,37 @@ class TestTirageEtiquettes : public QObject {
         QVERIFY(ajouterTous(b, "A*40"));
         reglerSautees(b, "3");
         b.imprimantes.enPanne = true;
-        Image images;
-        const BilanTirage bilan = TirageEtiquettes(b.services()).imprimer(b.imprimantes, images);
+        TirageEtiquettes tirage(b.bdd, b.installation());
+        const BilanTirage bilan = imprimer(tirage, b.imprimantes);
         QCOMPARE(bilan.fin, BilanTirage::Fin::ErreurImprimante);
-        // Told at the first sheet; not asked whether the labels came out right.
+        // Stopped at the first sheet, told why; nothing to confirm, nothing recorded.
         QCOMPARE(b.imprimantes.travaux.size(), 1);
-        QCOMPARE(b.dialogues.boites.size(), 1);
-        QVERIFY(b.dialogues.boites[0].texte.contains("l'imprimante ne répond pas"));
-        QVERIFY(!b.dialogues.textes().contains(question));
+        QVERIFY(bilan.raison.contains("l'imprimante ne répond pas"));
+        QVERIFY(!bilan.aConfirmer());
+        QVERIFY(!tirage.enregistrer(bilan));
         QCOMPARE(b.valeur("select nbraimprimer from ARTICLES").toInt(), 40);
         QCOMPARE(ligneSautees(b), QStringLiteral("etiquettes sautees=3"));
     }
 
     void panneEnCoursDeTirage_data() {
-        QTest::addColumn<Dialogues::Reponse>("reponse");
+        QTest::addColumn<bool>("confirme");
         QTest::addColumn<int>("reste");
         QTest::addColumn<QString>("sautees");
-        QTest::newRow("Oui: les feuilles imprimees sont enregistrees")
-            << Dialogues::Reponse::Oui << 30 << "etiquettes sautees= 0";
-        QTest::newRow("Non: rien n'est enregistre")
-            << Dialogues::Reponse::Non << 100 << "etiquettes sautees=2";
+        QTest::newRow("confirme: les feuilles imprimees sont enregistrees")
+            << true << 30 << "etiquettes sautees= 0";
+        QTest::newRow("non confirme: rien n'est enregistre")
+            << false << 100 << "etiquettes sautees=2";
     }
     void panneEnCoursDeTirage() {
         // The printer goes away at the third sheet: the two sheets printed are the operator's
         // to confirm, as after "Arrêter"; the labels of the third stay to print.
-        QFETCH(Dialogues::Reponse, reponse);
+        QFETCH(bool, confirme);
         QFETCH(int, reste);
         QFETCH(QString, sautees);
         BoutiqueTest b;
         QVERIFY(b.ouvrir());
         QVERIFY(ajouterTous(b, "A*100"));
         reglerSautees(b, "2");
-        b.dialogues.reponses = {Dialogues::Reponse::Ok, reponse};
         class PanneApres : public SuiviTirage {
           public:
             explicit PanneApres(ImprimantesTest& i) : imprimantes(i) {}
@@ -237,20 +237,20 @@ class TestTirageEtiquettes : public QObject {
             }
             ImprimantesTest& imprimantes;
         } panne(b.imprimantes);
-        TirageEtiquettes tirage(b.services());
+        TirageEtiquettes tirage(b.bdd, b.installation());
         tirage.setSuivi(&panne);
-        Image images;
-        const BilanTirage bilan = tirage.imprimer(b.imprimantes, images);
+        const BilanTirage bilan = imprimer(tirage, b.imprimantes);
         QCOMPARE(bilan.fin, BilanTirage::Fin::ErreurImprimante);
         QCOMPARE(bilan.feuilles, 2);
         QCOMPARE(bilan.etiquettes, 70);
-        QCOMPARE(b.dialogues.textes(),
-                 (QStringList{"L'impression des étiquettes s'est arrêtée à la feuille 3 "
-                              "(l'imprimante ne répond pas).\nLes 2 feuilles précédentes ont été "
-                              "envoyées à l'imprimante ; les étiquettes des feuilles suivantes "
-                              "restent à imprimer.",
-                              question}));
-        QCOMPARE(bilan.enregistre, reponse == Dialogues::Reponse::Oui);
+        QCOMPARE(bilan.raison,
+                 QStringLiteral("L'impression des étiquettes s'est arrêtée à la feuille 3 "
+                                "(l'imprimante ne répond pas).\nLes 2 feuilles précédentes ont "
+                                "été envoyées à l'imprimante ; les étiquettes des feuilles "
+                                "suivantes restent à imprimer."));
+        QVERIFY(bilan.aConfirmer());
+        if (confirme)
+            QVERIFY(tirage.enregistrer(bilan));
         QCOMPARE(b.valeur("select nbraimprimer from ARTICLES").toInt(), reste);
         QCOMPARE(ligneSautees(b), sautees);
     }
@@ -259,28 +259,34 @@ class TestTirageEtiquettes : public QObject {
         BoutiqueTest b;
         QVERIFY(b.ouvrir());
         QVERIFY(ajouterTous(b, "A*1000000 B*3"));
-        b.dialogues.reponses = {Dialogues::Reponse::Non};
+        TirageEtiquettes tirage(b.bdd, b.installation());
         Image images;
-        const BilanTirage bilan = TirageEtiquettes(b.services()).imprimer(b.imprimantes, images);
+        QVERIFY(tirage.lire(images));
+        QCOMPARE(tirage.etiquettesAImprimer(), 1000003);
+        QCOMPARE(tirage.feuillesAImprimer(), 27778);
+        QVERIFY(tirage.demandeAccord());
+        // Without the operator's agreement nothing is printed, and there is nothing to confirm.
+        const BilanTirage bilan = tirage.imprimer(b.imprimantes);
         QCOMPARE(bilan.fin, BilanTirage::Fin::Refuse);
-        QCOMPARE(b.dialogues.boites.size(), 1);
-        QCOMPARE(b.dialogues.boites[0].texte,
-                 QStringLiteral("Il y a 1000003 étiquettes à imprimer, soit 27778 feuilles.\n"
-                                "Voulez-vous lancer l'impression de toutes ces feuilles ?"));
-        QCOMPARE(b.dialogues.boites[0].parDefaut, Dialogues::Reponse::Non);
+        QVERIFY(!bilan.aConfirmer());
+        QVERIFY(!tirage.enregistrer(bilan));
         QVERIFY(b.imprimantes.travaux.isEmpty());
         QCOMPARE(b.valeur("select sum(nbraimprimer) from ARTICLES").toLongLong(), 1000003);
+        QCOMPARE(ligneSautees(b), QStringLiteral("etiquettes sautees=0"));
     }
 
     void cinquanteFeuillesSansQuestion() {
         BoutiqueTest b;
         QVERIFY(b.ouvrir());
         QVERIFY(ajouterTous(b, "A*1800"));
-        b.dialogues.reponses = {Dialogues::Reponse::Non};
+        TirageEtiquettes tirage(b.bdd, b.installation());
         Image images;
-        TirageEtiquettes(b.services()).imprimer(b.imprimantes, images);
+        QVERIFY(tirage.lire(images));
+        QCOMPARE(tirage.feuillesAImprimer(), 50);
+        QVERIFY(!tirage.demandeAccord());
+        const BilanTirage bilan = tirage.imprimer(b.imprimantes);
+        QCOMPARE(bilan.fin, BilanTirage::Fin::Complet);
         QCOMPARE(b.imprimantes.travaux.size(), 50);
-        QCOMPARE(b.dialogues.textes(), QStringList{question});
     }
 
     void interrompuNEnregistreQueLImprime() {
@@ -288,19 +294,18 @@ class TestTirageEtiquettes : public QObject {
         QVERIFY(b.ouvrir());
         QVERIFY(ajouterTous(b, "A*30 B*10 C*1000000"));
         reglerSautees(b, "2");
-        b.dialogues.reponses = {Dialogues::Reponse::Oui, Dialogues::Reponse::Oui};
         ArretApres arret(2);
-        TirageEtiquettes tirage(b.services());
+        TirageEtiquettes tirage(b.bdd, b.installation());
         tirage.setSuivi(&arret);
-        Image images;
-        const BilanTirage bilan = tirage.imprimer(b.imprimantes, images);
+        const BilanTirage bilan = imprimer(tirage, b.imprimantes, true);
         QCOMPARE(bilan.fin, BilanTirage::Fin::Interrompu);
         QCOMPARE(b.imprimantes.travaux.size(), 2);
         QCOMPARE(arret.appels.last(), (QPair<qint64, qint64>(2, 27779)));
         // Sheet 1: A at 2-31, B at 32-35; sheet 2: 6 of B, then 30 of C.
         QCOMPARE(feuilles(b.imprimantes),
                  (QStringList{etendre("2-31:A 32-35:B"), etendre("0-5:B 6-35:C")}));
-        QVERIFY(bilan.enregistre);
+        QVERIFY(bilan.aConfirmer());
+        QVERIFY(tirage.enregistrer(bilan));
         QCOMPARE(b.valeur("select group_concat(nbraimprimer) from (select nbraimprimer from "
                           "ARTICLES order by CodeArticle)")
                      .toString(),
@@ -315,20 +320,19 @@ class TestTirageEtiquettes : public QObject {
         reglerSautees(b, "34");
         auto fond = page();
         Image images;
-        const BilanTirage bilan = TirageEtiquettes(b.services()).imprimer(*fond, images);
+        const BilanTirage bilan = TirageEtiquettes(b.bdd, b.installation()).apercu(*fond, images);
         QCOMPARE(placements(*fond), etendre("34-35:A"));
         QCOMPARE(bilan.etiquettes, qint64(2));
-        // Nothing asked, nothing printed, nothing recorded.
-        QVERIFY(b.dialogues.boites.isEmpty());
+        // Nothing printed, nothing recorded.
         QVERIFY(b.imprimantes.travaux.isEmpty());
         QCOMPARE(b.valeur("select nbraimprimer from ARTICLES where CodeArticle='A'").toInt(), 5);
         QCOMPARE(ligneSautees(b), QStringLiteral("etiquettes sautees=34"));
         // A new preview clears the page first.
         QVERIFY(b.sql("update ARTICLES set nbraimprimer=0 where CodeArticle='A'"));
-        TirageEtiquettes(b.services()).imprimer(*fond, images);
+        TirageEtiquettes(b.bdd, b.installation()).apercu(*fond, images);
         QCOMPARE(placements(*fond), etendre("34-35:B"));
         QVERIFY(b.sql("update ARTICLES set nbraimprimer=0"));
-        TirageEtiquettes(b.services()).imprimer(*fond, images);
+        TirageEtiquettes(b.bdd, b.installation()).apercu(*fond, images);
         QVERIFY(fond->textes().isEmpty());
     }
 
@@ -340,7 +344,7 @@ class TestTirageEtiquettes : public QObject {
                       "('C', 'beaucoup'), ('D', 0.2), ('E', 1e300)"));
         auto fond = page();
         Image images;
-        TirageEtiquettes(b.services()).imprimer(*fond, images);
+        TirageEtiquettes(b.bdd, b.installation()).apercu(*fond, images);
         // 2.6 labels are 3; a text or a fraction below one half is none; a huge count fills
         // the sheet.
         QCOMPARE(placements(*fond), etendre("0-2:B 3-35:E"));
@@ -349,13 +353,22 @@ class TestTirageEtiquettes : public QObject {
     void baseFermee() {
         BoutiqueTest b;
         reglerSautees(b, "7");
+        TirageEtiquettes tirage(b.bdd, b.installation());
         Image images;
-        const BilanTirage bilan = TirageEtiquettes(b.services()).imprimer(b.imprimantes, images);
+        const Resultat<> lu = tirage.lire(images);
+        QVERIFY(!lu);
+        QVERIFY(lu.raison().startsWith("Les articles à étiqueter n'ont pas pu être lus : "));
+        // Nothing read, nothing printed, nothing to confirm.
+        const BilanTirage bilan = tirage.imprimer(b.imprimantes);
         QCOMPARE(bilan.fin, BilanTirage::Fin::ErreurLecture);
-        QCOMPARE(b.dialogues.boites.size(), 1);
-        QVERIFY(b.dialogues.boites[0].texte.startsWith(
-            "Les articles à étiqueter n'ont pas pu être lus"));
+        QVERIFY(!bilan.aConfirmer());
+        QVERIFY(!tirage.enregistrer(bilan));
         QVERIFY(b.imprimantes.travaux.isEmpty());
+        // The preview tells the same.
+        auto fond = page();
+        const BilanTirage apercu = tirage.apercu(*fond, images);
+        QCOMPARE(apercu.fin, BilanTirage::Fin::ErreurLecture);
+        QCOMPARE(apercu.raison, lu.raison());
         QCOMPARE(ligneSautees(b), QStringLiteral("etiquettes sautees=7"));
     }
 };

@@ -5,14 +5,12 @@
 #include "frame/dialogues.h"
 #include "frame/services.h"
 #include "labels/grilleetiquettes.h"
-#include "printing/rolesimprimantes.h"
 #include "printing/serviceimpression.h"
 #include "printing/ui/picturebox.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScreen>
@@ -20,8 +18,6 @@
 #include <QStyle>
 
 #include <algorithm>
-#include <limits>
-#include <memory>
 
 namespace {
 constexpr auto mm = Surface::Echelle::Millimetres;
@@ -32,37 +28,6 @@ constexpr double hauteurPage = 297;
 constexpr double largeurFenetre = 240;
 constexpr double hauteurFenetre = 155;
 constexpr double hautCadre = 9;
-
-// The progress of a long printer run, with a button that stops it after the sheet in hand.
-class SuiviFenetre : public SuiviTirage {
-  public:
-    explicit SuiviFenetre(QWidget* parent) : parent_(parent) {}
-    bool continuer(qint64 faites, qint64 total) override {
-        if (total <= TirageEtiquettes::feuillesSansQuestion)
-            return true;
-        constexpr qint64 plafond = std::numeric_limits<int>::max();
-        if (!dialogue_) {
-            dialogue_ = std::make_unique<QProgressDialog>(parent_);
-            dialogue_->setWindowTitle(titres::programme());
-            dialogue_->setCancelButtonText(QStringLiteral("Arrêter"));
-            dialogue_->setWindowModality(Qt::ApplicationModal);
-            dialogue_->setMinimumDuration(0);
-            dialogue_->setAutoClose(false);
-            dialogue_->setAutoReset(false);
-            dialogue_->setRange(0, int(std::min(total, plafond)));
-        }
-        dialogue_->setLabelText(
-            QStringLiteral("Impression des étiquettes : feuille %1 sur %2").arg(faites).arg(total));
-        dialogue_->setValue(int(std::min(faites, plafond)));
-        return !dialogue_->wasCanceled();
-    }
-    // The progress window goes before the question that ends the run.
-    void terminer() override { dialogue_.reset(); }
-
-  private:
-    QWidget* parent_;
-    std::unique_ptr<QProgressDialog> dialogue_;
-};
 } // namespace
 
 Impression::Impression(Services& services, QWidget* parent)
@@ -156,25 +121,16 @@ void Impression::montrerApercu() {
 }
 
 BilanTirage Impression::imprimer(Surface& destination) {
-    const BilanTirage bilan = TirageEtiquettes(services_).imprimer(destination, image_);
+    const BilanTirage bilan =
+        TirageEtiquettes(services_.bdd, services_.installation).apercu(destination, image_);
+    if (bilan.fin == BilanTirage::Fin::ErreurLecture)
+        services_.dialogues.message(bilan.raison, titres::programme(), Dialogues::Boutons::Ok,
+                                    Dialogues::Icone::Arret);
     Surface& s = images->surface();
     s.Cls();
     s.setScaleMode(mm);
     s.PaintPicture(image_, 0, 0, grille::largeurEtiquette, grille::hauteurEtiquette);
     return bilan;
-}
-
-BilanTirage Impression::imprimer(ServiceImpression& imprimante) {
-    SuiviFenetre suivi(this);
-    TirageEtiquettes tirage(services_);
-    tirage.setSuivi(&suivi);
-    return tirage.imprimer(imprimante, image_);
-}
-
-void Impression::imprimerToutesLesEtiquettes() {
-    // The sheets go to the A4 printer; a name no longer installed leaves the current printer.
-    services_.imprimantes.SelectPrinter(services_.roles().a4());
-    imprimer(services_.imprimantes);
 }
 
 void Impression::redessinerApercu() {

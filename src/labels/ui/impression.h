@@ -26,8 +26,9 @@ class Impression : public QWidget {
     // shown (and brought to the front when it already was).
     void montrerApercu();
 
-    // The label run on the page `fond` (its first sheet) or on the current printer (every
-    // sheet, the question, the record).
+    // The label run on the page `fond` (its first sheet) or on the current printer (the
+    // operator's agreement to a long run, every sheet, what went wrong, the question whether the
+    // labels came out right, the record), the operator told of what failed.
     BilanTirage imprimer(Surface& destination);
     BilanTirage imprimer(ServiceImpression& imprimante);
 

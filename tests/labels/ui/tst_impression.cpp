@@ -20,12 +20,26 @@ using namespace etiquettestest;
 
 namespace {
 constexpr auto mm = Surface::Echelle::Millimetres;
+const QString question = QStringLiteral("Est-ce que les Etiquettes sont correctement imprimées ?");
+
+// A printer that goes away at a given sheet of a run and stays away.
+class ImprimantesQuiLachent : public ImprimantesTest {
+  public:
+    using ImprimantesTest::ImprimantesTest;
+    std::unique_ptr<TravailImpression> commencer(FormatPapier format) override {
+        if (feuilleEnPanne > 0 && travaux.size() + 1 >= feuilleEnPanne)
+            enPanne = true;
+        return ImprimantesTest::commencer(format);
+    }
+    int feuilleEnPanne = 0; // 0: never
+};
 
 // The article form's tab with the printer roles, over a test shop whose A4 printer is
 // "Bureau A4", the second of two printers.
 struct Onglet {
     BoutiqueTest boutique;
-    ImprimantesTest imprimantes{{QStringLiteral("Imprimante PDF"), QStringLiteral("Bureau A4")}};
+    ImprimantesQuiLachent imprimantes{
+        {QStringLiteral("Imprimante PDF"), QStringLiteral("Bureau A4")}};
     Services services{boutique.installation(),
                       boutique.bdd,
                       boutique.dialogues,
@@ -270,6 +284,154 @@ class TestImpression : public QObject {
         // The page list is read again: the preview shows the next run, now empty.
         emit o.w<QComboBox>("numeropage")->activated(0);
         QVERIFY(o.fond()->surface().textes().isEmpty());
+    }
+
+    // What the operator is asked and told around a printer run, and what is recorded: agreement
+    // to a long run, a printer that goes away, labels without bars, the confirmation.
+    void tirageSurLImprimante_data() {
+        QTest::addColumn<QString>("articles");
+        QTest::addColumn<QString>("panne"); // "lecture": ARTICLES unreadable; "remise": no update
+        QTest::addColumn<int>("feuilleEnPanne");
+        QTest::addColumn<QList<Dialogues::Reponse>>("reponses");
+        QTest::addColumn<QStringList>("boites"); // the beginning of each box's text, in order
+        QTest::addColumn<int>("travaux");
+        QTest::addColumn<bool>("enregistre");
+        QTest::addColumn<QString>("reste"); // the counts, in code order
+        QTest::addColumn<QString>("sautees");
+        using R = Dialogues::Reponse;
+        const QString arret3 = QStringLiteral(
+            "L'impression des étiquettes s'est arrêtée à la feuille 3 (l'imprimante ne répond "
+            "pas).\nLes 2 feuilles précédentes ont été envoyées à l'imprimante ; les étiquettes "
+            "des feuilles suivantes restent à imprimer.");
+        QTest::newRow("rien a imprimer, la question quand meme")
+            << ""
+            << "" << 0 << QList<R>{R::Oui} << QStringList{question} << 0 << true << ""
+            << "etiquettes sautees= 2";
+        QTest::newRow("oui") << "A*5 B*1"
+                             << "" << 0 << QList<R>{R::Oui} << QStringList{question} << 1 << true
+                             << "0,0"
+                             << "etiquettes sautees= 8";
+        QTest::newRow("non: rien n'est enregistre")
+            << "A*5"
+            << "" << 0 << QList<R>{R::Non} << QStringList{question} << 1 << false << "5"
+            << "etiquettes sautees=2";
+        QTest::newRow("remise a zero refusee: la position quand meme")
+            << "A*2"
+            << "remise" << 0 << QList<R>{R::Oui}
+            << QStringList{question, "Les nombres d'étiquettes à imprimer n'ont pas pu être remis "
+                                     "à zéro : "}
+            << 1 << true << "2"
+            << "etiquettes sautees= 4";
+        QTest::newRow("articles illisibles")
+            << "A*2"
+            << "lecture" << 0 << QList<R>{}
+            << QStringList{"Les articles à étiqueter n'ont pas pu être lus : "} << 0 << false << "2"
+            << "etiquettes sautees=2";
+        QTest::newRow("imprimante absente des la premiere feuille: pas de question")
+            << "A*40"
+            << "" << 1 << QList<R>{}
+            << QStringList{"L'impression des étiquettes n'a pas abouti (l'imprimante ne répond "
+                           "pas).\nLes étiquettes restent à imprimer et la position de départ sur "
+                           "la feuille n'a pas changé."}
+            << 1 << false << "40"
+            << "etiquettes sautees=2";
+        QTest::newRow("imprimante absente a la troisieme feuille, oui")
+            << "A*100"
+            << "" << 3 << QList<R>{R::Ok, R::Oui} << QStringList{arret3, question} << 3 << true
+            << "30"
+            << "etiquettes sautees= 0";
+        QTest::newRow("imprimante absente a la troisieme feuille, non")
+            << "A*100"
+            << "" << 3 << QList<R>{R::Ok, R::Non} << QStringList{arret3, question} << 3 << false
+            << "100"
+            << "etiquettes sautees=2";
+        QTest::newRow("plus de cinquante feuilles refusees")
+            << "A*1000000 B*3"
+            << "" << 0 << QList<R>{R::Non}
+            << QStringList{"Il y a 1000003 étiquettes à imprimer, soit 27778 "
+                           "feuilles.\nVoulez-vous "
+                           "lancer l'impression de toutes ces feuilles ?"}
+            << 0 << false << "1000000,3"
+            << "etiquettes sautees=2";
+        QTest::newRow("cinquante feuilles sans accord")
+            << "A*1798"
+            << "" << 0 << QList<R>{R::Oui} << QStringList{question} << 50 << true << "0"
+            << "etiquettes sautees= 0";
+        QTest::newRow("article sans code-barre")
+            << "É1*2"
+            << "" << 0 << QList<R>{R::Ok, R::Oui}
+            << QStringList{"Le code-barres de ces articles ne peut pas être imprimé (caractères "
+                           "autres que chiffres, lettres, espace et - . $ / + %, ou code trop "
+                           "long pour l'étiquette) ; leurs étiquettes n'ont pas de code-barres :"
+                           "\n« É1 »",
+                           question}
+            << 1 << true << "0"
+            << "etiquettes sautees= 4";
+    }
+    void tirageSurLImprimante() {
+        QFETCH(QString, articles);
+        QFETCH(QString, panne);
+        QFETCH(int, feuilleEnPanne);
+        QFETCH(QList<Dialogues::Reponse>, reponses);
+        QFETCH(QStringList, boites);
+        QFETCH(int, travaux);
+        QFETCH(bool, enregistre);
+        QFETCH(QString, reste);
+        QFETCH(QString, sautees);
+        Onglet o;
+        QVERIFY(o.ouvrir(articles));
+        reglerSautees(o.boutique, "2");
+        o.cliquer();
+        const QString cachees = QStringLiteral("alter table ARTICLES_CACHES rename to ARTICLES");
+        if (panne == "lecture")
+            QVERIFY(o.boutique.sql("alter table ARTICLES rename to ARTICLES_CACHES"));
+        if (panne == "remise")
+            QVERIFY(
+                o.boutique.panne("refus", "BEFORE UPDATE ON ARTICLES", "base en lecture seule"));
+        o.imprimantes.feuilleEnPanne = feuilleEnPanne;
+        o.boutique.dialogues.reponses = reponses;
+        const BilanTirage bilan = o.fenetre()->imprimer(o.imprimantes);
+        if (panne == "lecture")
+            QVERIFY(o.boutique.sql(cachees));
+        const QList<DialoguesScript::Boite>& vues = o.boutique.dialogues.boites;
+        QCOMPARE(vues.size(), boites.size());
+        for (int i = 0; i < boites.size(); ++i) {
+            QVERIFY2(vues[i].texte.startsWith(boites[i]), qPrintable(vues[i].texte));
+            QCOMPARE(vues[i].titre, QStringLiteral("TALMIR_vestimentaire"));
+            // The questions wait for Yes or No: Enter prints a long run only when asked for,
+            // and confirms the labels printed.
+            const bool estQuestion =
+                vues[i].texte == question || vues[i].texte.startsWith("Il y a");
+            QCOMPARE(vues[i].boutons,
+                     estQuestion ? Dialogues::Boutons::OuiNon : Dialogues::Boutons::Ok);
+            if (estQuestion)
+                QCOMPARE(vues[i].parDefaut, vues[i].texte == question ? Dialogues::Reponse::Oui
+                                                                      : Dialogues::Reponse::Non);
+        }
+        if (panne == "remise")
+            QVERIFY(vues.last().texte.contains("base en lecture seule"));
+        QCOMPARE(o.imprimantes.travaux.size(), travaux);
+        QCOMPARE(bilan.enregistre, enregistre);
+        QCOMPARE(o.boutique
+                     .valeur("select group_concat(nbraimprimer) from (select nbraimprimer from "
+                             "ARTICLES order by CodeArticle)")
+                     .toString(),
+                 reste);
+        QCOMPARE(ligneSautees(o.boutique), sautees);
+    }
+
+    void apercuIllisible() {
+        // The articles cannot be read: the operator is told, and the page stays blank.
+        Onglet o;
+        QVERIFY(o.ouvrir("A*2"));
+        QVERIFY(o.boutique.sql("alter table ARTICLES rename to ARTICLES_CACHES"));
+        o.cliquer();
+        QCOMPARE(o.boutique.dialogues.boites.size(), 1);
+        QVERIFY(o.boutique.dialogues.boites[0].texte.startsWith(
+            "Les articles à étiqueter n'ont pas pu être lus : "));
+        QCOMPARE(o.boutique.dialogues.boites[0].boutons, Dialogues::Boutons::Ok);
+        QVERIFY(o.fond()->surface().textes().isEmpty());
+        QVERIFY(o.fenetre()->isVisible());
     }
 
     void imprimanteA4Absente() {
