@@ -3,6 +3,7 @@
 #include "catalogue/magasinarticles.h"
 #include "common/texte.h"
 #include "database/database.h"
+#include "database/lecture.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -62,19 +63,18 @@ QString depuisChiffres(const QString& n) {
 
 // The greatest sequence number among the codes "ART" + digits ("0" when there is none).
 Resultat<QString> plusGrandNumero(const Database& bdd) {
-    QSqlQuery q(bdd.connexion());
-    q.setForwardOnly(true);
     QString plusHaut = QStringLiteral("0");
-    if (Resultat<> r = executer(q, QStringLiteral("SELECT CodeArticle FROM ARTICLES "
-                                                  "WHERE CodeArticle >= 'ART' AND CodeArticle < "
-                                                  "'ARU'"));
+    if (Resultat<> r = parcourir(bdd,
+                                 QStringLiteral("SELECT CodeArticle FROM ARTICLES WHERE "
+                                                "CodeArticle >= 'ART' AND CodeArticle < 'ARU'"),
+                                 {},
+                                 [&](const QSqlQuery& q) {
+                                     if (auto n = numero(q.value(0).toString());
+                                         n && plusGrand(*n, plusHaut))
+                                         plusHaut = *n;
+                                 });
         !r)
         return r.echec();
-    while (q.next())
-        if (auto n = numero(q.value(0).toString()); n && plusGrand(*n, plusHaut))
-            plusHaut = *n;
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
     return plusHaut;
 }
 

@@ -1,6 +1,7 @@
 #include "catalogue/fournisseurs.h"
 
 #include "database/database.h"
+#include "database/lecture.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -43,17 +44,16 @@ Resultat<QList<Entree>> liste(const Database& bdd) {
                 return identifiant(c);
         return QStringLiteral("NULL");
     };
-    QSqlQuery q(bdd.connexion());
-    q.setForwardOnly(true);
-    if (Resultat<> r = executer(q, QStringLiteral("SELECT %1, %2 FROM FOURNISSEURS")
-                                       .arg(colonne("codefournisseur"), colonne("nom")));
+    QList<Entree> entrees;
+    if (Resultat<> r = parcourir(bdd,
+                                 QStringLiteral("SELECT %1, %2 FROM FOURNISSEURS")
+                                     .arg(colonne("codefournisseur"), colonne("nom")),
+                                 {},
+                                 [&](const QSqlQuery& q) {
+                                     entrees.append({q.value(0), q.value(1)});
+                                 });
         !r)
         return r.echec();
-    QList<Entree> entrees;
-    while (q.next())
-        entrees.append({q.value(0), q.value(1)});
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
     return entrees;
 }
 
@@ -66,26 +66,21 @@ Resultat<Fiche> fiche(const Database& bdd, const std::optional<QVariant>& code) 
     QStringList selection;
     for (const QString& c : *noms)
         selection << identifiant(c);
-    QSqlQuery q(bdd.connexion());
-    q.setForwardOnly(true);
     // "IS" compares exactly: a Null code, a number or a text, each only with itself.
-    if (Resultat<> r = executer(q,
-                                QStringLiteral("SELECT %1 FROM FOURNISSEURS WHERE codefournisseur "
-                                               "IS ? LIMIT 1")
-                                    .arg(selection.join(QStringLiteral(", "))),
-                                {*code});
-        !r)
-        return r.echec();
-    Fiche f{*noms, std::nullopt};
-    if (q.next()) {
-        QVariantList valeurs;
-        for (int i = 0; i < noms->size(); ++i)
-            valeurs << q.value(i);
-        f.valeurs = valeurs;
-    } else if (q.lastError().isValid()) {
-        return echec(raisonSql(q.lastError()));
-    }
-    return f;
+    const qsizetype n = noms->size();
+    Resultat<std::optional<QVariantList>> valeurs = premiereLigne(
+        bdd,
+        QStringLiteral("SELECT %1 FROM FOURNISSEURS WHERE codefournisseur IS ? LIMIT 1")
+            .arg(selection.join(QStringLiteral(", "))),
+        {*code}, [n](const QSqlQuery& q) {
+            QVariantList v;
+            for (int i = 0; i < n; ++i)
+                v << q.value(i);
+            return v;
+        });
+    if (!valeurs)
+        return valeurs.echec();
+    return Fiche{*noms, std::move(*valeurs)};
 }
 
 } // namespace fournisseurs

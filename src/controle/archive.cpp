@@ -3,6 +3,7 @@
 #include "controle/chainetickets.h"
 #include "database/chainecaisse.h"
 #include "database/database.h"
+#include "database/lecture.h"
 #include "fiscal/clefiscale.h"
 #include "fiscal/evenements.h"
 #include "fiscal/textefiscal.h"
@@ -69,13 +70,14 @@ Resultat<QByteArray> csv(const Database& bdd, const QString& sql, const QVariant
         sortie += (i ? ";" : "") +
                   champ(serveur ? nomDuFichier(colonnes.fieldName(i)) : colonnes.fieldName(i));
     sortie += "\r\n";
-    while (q.next()) {
-        for (int i = 0; i < colonnes.count(); ++i)
-            sortie += (i ? ";" : "") + champ(q.value(i));
-        sortie += "\r\n";
-    }
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
+    if (Resultat<> r = parcourir(q,
+                                 [&](const QSqlQuery& l) {
+                                     for (int i = 0; i < colonnes.count(); ++i)
+                                         sortie += (i ? ";" : "") + champ(l.value(i));
+                                     sortie += "\r\n";
+                                 });
+        !r)
+        return r.echec();
     return sortie;
 }
 
@@ -205,23 +207,20 @@ Resultat<QString> creer(const Database& bdd, const CleFiscale& cle, const QStrin
     if (!t.debut())
         return t.debut().echec();
     // The stretch of each till's chain closed in the period, whole, in the tills' numbers order.
-    QSqlQuery q(bdd.connexion());
-    if (Resultat<> r =
-            executer(q,
-                     QStringLiteral("SELECT ") + chaineCaisseSql() +
-                         QStringLiteral(", min(Chainage), "
-                                        "max(Chainage) FROM TICKETS WHERE Chainage IS NOT "
-                                        "NULL AND Date >= ? AND Date < ? GROUP BY ") +
-                         chaineCaisseSql(),
-                     {debut, fin});
+    QList<Troncon> troncons;
+    if (Resultat<> r = parcourir(
+            bdd,
+            QStringLiteral("SELECT ") + chaineCaisseSql() +
+                QStringLiteral(", min(Chainage), max(Chainage) FROM TICKETS WHERE Chainage IS NOT "
+                               "NULL AND Date >= ? AND Date < ? GROUP BY ") +
+                chaineCaisseSql(),
+            {debut, fin},
+            [&](const QSqlQuery& q) {
+                troncons << Troncon{
+                    q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toLongLong(), {}};
+            });
         !r)
         return r.echec();
-    QList<Troncon> troncons;
-    while (q.next())
-        troncons << Troncon{
-            q.value(0).toString(), q.value(1).toLongLong(), q.value(2).toLongLong(), {}};
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
     std::sort(troncons.begin(), troncons.end(),
               [](const Troncon& a, const Troncon& b) { return avantCaisse(a.caisse, b.caisse); });
     for (Troncon& tr : troncons) {
@@ -231,27 +230,25 @@ Resultat<QString> creer(const Database& bdd, const CleFiscale& cle, const QStrin
                              .arg(tr.caisse));
         if (tr.premier <= 1)
             continue;
-        if (Resultat<> r = executer(q,
-                                    QStringLiteral("SELECT Signature FROM TICKETS WHERE ") +
-                                        chaineCaisseSql() + QStringLiteral(" = ? AND Chainage = ?"),
-                                    {tr.caisse, tr.premier - 1});
-            !r)
-            return r.echec();
-        if (q.next())
-            tr.precedente = q.value(0).toString().toLatin1();
+        const Resultat<std::optional<QByteArray>> precedente =
+            premiereLigne(bdd,
+                          QStringLiteral("SELECT Signature FROM TICKETS WHERE ") +
+                              chaineCaisseSql() + QStringLiteral(" = ? AND Chainage = ?"),
+                          {tr.caisse, tr.premier - 1},
+                          [](const QSqlQuery& q) { return q.value(0).toString().toLatin1(); });
+        if (!precedente)
+            return precedente.echec();
+        tr.precedente = precedente->value_or(QByteArray());
     }
     // The event before the period's first one, whose signature the first one is chained to.
-    QByteArray evenementPrecedent;
-    if (Resultat<> r = executer(q,
-                                QStringLiteral("SELECT Signature FROM EVENEMENTS WHERE Numero = "
-                                               "(SELECT min(Numero) - 1 FROM EVENEMENTS WHERE "
-                                               "Date >= ? AND Date < ?)"),
-                                {debut, fin});
-        !r)
-        return r.echec();
-    if (q.next())
-        evenementPrecedent = q.value(0).toString().toLatin1();
-    q.finish();
+    const Resultat<std::optional<QByteArray>> lu = premiereLigne(
+        bdd,
+        QStringLiteral("SELECT Signature FROM EVENEMENTS WHERE Numero = (SELECT "
+                       "min(Numero) - 1 FROM EVENEMENTS WHERE Date >= ? AND Date < ?)"),
+        {debut, fin}, [](const QSqlQuery& q) { return q.value(0).toString().toLatin1(); });
+    if (!lu)
+        return lu.echec();
+    const QByteArray evenementPrecedent = lu->value_or(QByteArray());
     // The tickets of every stretch, and their lines.
     QStringList parCaisse;
     QVariantList valeurs;

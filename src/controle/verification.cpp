@@ -3,6 +3,7 @@
 #include "controle/chainetickets.h"
 #include "database/chainecaisse.h"
 #include "database/database.h"
+#include "database/lecture.h"
 #include "fiscal/clefiscale.h"
 #include "fiscal/textefiscal.h"
 #include "journals/clotures.h"
@@ -22,14 +23,11 @@ namespace {
 // The signature of the record `sql` selects with `valeurs`, empty when none.
 Resultat<QByteArray> signatureDe(const Database& bdd, const QString& sql,
                                  const QVariantList& valeurs) {
-    QSqlQuery q(bdd.connexion());
-    if (Resultat<> r = executer(q, sql, valeurs); !r)
-        return r.echec();
-    if (q.next())
-        return q.value(0).toString().toLatin1();
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
-    return QByteArray();
+    const Resultat<std::optional<QByteArray>> s = premiereLigne(
+        bdd, sql, valeurs, [](const QSqlQuery& q) { return q.value(0).toString().toLatin1(); });
+    if (!s)
+        return s.echec();
+    return s->value_or(QByteArray());
 }
 
 // The signature of the record at `numero` of a chain (`sql` selects it), empty when none.
@@ -71,26 +69,21 @@ Resultat<QString> verifierTickets(const Database& bdd, const ClePublique& cle, B
                 parCaisse.join(QStringLiteral(" OR ")) + u')';
     }
     {
-        QSqlQuery q(bdd.connexion());
-        q.setForwardOnly(true);
-        if (Resultat<> r = executer(q,
-                                    QStringLiteral("SELECT NumeroTicket, Genre, Date, TotalTTC, "
-                                                   "Chainage, Signature, ChaineCaisse FROM TICKETS "
-                                                   "WHERE ") +
-                                        clos,
-                                    valeurs);
+        if (Resultat<> r = parcourir(
+                bdd,
+                QStringLiteral("SELECT NumeroTicket, Genre, Date, TotalTTC, Chainage, Signature, "
+                               "ChaineCaisse FROM TICKETS WHERE ") +
+                    clos,
+                valeurs,
+                [&](const QSqlQuery& q) {
+                    chaine.ajouter(ChaineTickets::Ticket{
+                        q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
+                        Montant::depuisVariant(q.value(3)), q.value(4).toLongLong(),
+                        q.value(5).toString().toLatin1(), textefiscal::caisseStockee(q.value(6))});
+                });
             !r)
             return r.echec();
-        while (q.next())
-            chaine.ajouter(ChaineTickets::Ticket{
-                q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
-                Montant::depuisVariant(q.value(3)), q.value(4).toLongLong(),
-                q.value(5).toString().toLatin1(), textefiscal::caisseStockee(q.value(6))});
-        if (q.lastError().isValid())
-            return echec(raisonSql(q.lastError()));
     }
-    QSqlQuery q(bdd.connexion());
-    q.setForwardOnly(true);
     // (all of them in one pass over the lines; the ends through the tickets' index)
     const QString lignes =
         !fins.isEmpty()
@@ -102,13 +95,11 @@ Resultat<QString> verifierTickets(const Database& bdd, const ClePublique& cle, B
                              "V.qt, V.TauxTVA FROM VENTES V JOIN TICKETS T ON "
                              "T.NumeroTicket = V.NumeroTicket WHERE T.TicketClos <> 0 ORDER "
                              "BY V.NumeroTicket, V.Id");
-    if (Resultat<> r = executer(q, lignes, valeurs); !r)
+    if (Resultat<> r = parcourir(
+            bdd, lignes, valeurs,
+            [&](const QSqlQuery& q) { chaine.ligne(q.value(0).toLongLong(), ligneVente(q, 1)); });
+        !r)
         return r.echec();
-    while (q.next()) {
-        chaine.ligne(q.value(0).toLongLong(), ligneVente(q, 1));
-    }
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
     QString echecTickets = chaine.terminer();
     bilan.tickets = chaine.tickets();
     bilan.lignes = chaine.lignes();
@@ -123,19 +114,15 @@ Resultat<QList<FinDeChaine>> finsDeChaines(const Database& bdd, qint64 combien) 
         return caisses.echec();
     QList<FinDeChaine> fins;
     bool longue = false;
-    QSqlQuery q(bdd.connexion());
     for (const QString& caisse : *caisses) {
-        if (Resultat<> r = executer(q,
-                                    QStringLiteral("SELECT max(Chainage) FROM TICKETS WHERE ") +
-                                        chaineCaisseSql() +
-                                        QStringLiteral(" = ? AND Chainage IS "
-                                                       "NOT NULL"),
-                                    {caisse});
-            !r)
-            return r.echec();
-        if (!q.next())
-            return echec(raisonSql(q.lastError()));
-        const qint64 apres = std::max<qint64>(q.value(0).toLongLong() - combien, 0);
+        const Resultat<std::optional<qint64>> fin =
+            premiereLigne(bdd,
+                          QStringLiteral("SELECT max(Chainage) FROM TICKETS WHERE ") +
+                              chaineCaisseSql() + QStringLiteral(" = ? AND Chainage IS NOT NULL"),
+                          {caisse}, [](const QSqlQuery& q) { return q.value(0).toLongLong(); });
+        if (!fin)
+            return fin.echec();
+        const qint64 apres = std::max<qint64>(fin->value_or(0) - combien, 0);
         longue = longue || apres > 0;
         fins << FinDeChaine{caisse, apres};
     }
@@ -198,21 +185,17 @@ Resultat<QString> verifierClotures(const Database& bdd, const ClePublique& cle, 
         QString genre;
     };
     QList<Lue> lues;
-    {
-        QSqlQuery q(bdd.connexion());
-        q.setForwardOnly(true);
-        if (Resultat<> r = executer(q,
-                                    QStringLiteral("SELECT Numero, Texte, Signature, Genre FROM "
-                                                   "CLOTURES WHERE Numero > ? ORDER BY Numero"),
-                                    {apres});
-            !r)
-            return r.echec();
-        while (q.next())
-            lues << Lue{q.value(0).toLongLong(), q.value(1).toString().toUtf8(),
-                        q.value(2).toString().toLatin1(), q.value(3).toString()};
-        if (q.lastError().isValid())
-            return echec(raisonSql(q.lastError()));
-    }
+    if (Resultat<> r =
+            parcourir(bdd,
+                      QStringLiteral("SELECT Numero, Texte, Signature, Genre FROM "
+                                     "CLOTURES WHERE Numero > ? ORDER BY Numero"),
+                      {apres},
+                      [&](const QSqlQuery& q) {
+                          lues << Lue{q.value(0).toLongLong(), q.value(1).toString().toUtf8(),
+                                      q.value(2).toString().toLatin1(), q.value(3).toString()};
+                      });
+        !r)
+        return r.echec();
     const Resultat<QByteArray> avant =
         signatureDe(bdd, QStringLiteral("SELECT Signature FROM CLOTURES WHERE Numero = ?"), apres);
     if (!avant)
@@ -283,12 +266,11 @@ Resultat<QString> verifierDerniers(const Database& bdd, const ClePublique& cle, 
         return r;
     // The place, in each chain, after which the check begins.
     auto depuis = [&](const QString& sql) -> Resultat<qint64> {
-        QSqlQuery q(bdd.connexion());
-        if (Resultat<> r = executer(q, sql); !r)
-            return r.echec();
-        if (!q.next())
-            return echec(raisonSql(q.lastError()));
-        return std::max<qint64>(q.value(0).toLongLong() - combien, 0);
+        const Resultat<std::optional<qint64>> fin =
+            premiereLigne(bdd, sql, {}, [](const QSqlQuery& q) { return q.value(0).toLongLong(); });
+        if (!fin)
+            return fin.echec();
+        return std::max<qint64>(fin->value_or(0) - combien, 0);
     };
     using Verifier = Resultat<QString> (*)(const Database&, const ClePublique&, Bilan&, qint64);
     const std::pair<QString, Verifier> chaines[] = {

@@ -2,41 +2,31 @@
 
 #include "database/chainecaisse.h"
 #include "database/database.h"
+#include "database/lecture.h"
 #include "fiscal/evenements.h"
 #include "register/historique.h"
 #include "register/motscaisse.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
 namespace clotures {
-
-Resultat<bool> premiereLigne(QSqlQuery& q, const QString& sql, const QVariantList& valeurs) {
-    if (Resultat<> r = executer(q, sql, valeurs); !r)
-        return r.echec();
-    if (q.next())
-        return true;
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
-    return false;
-}
 
 namespace {
 // The last event counted by till `caisse`'s closure of kind `genre` before closure n° `avant`
 // (0: none).
 Resultat<qint64> evenementPrecedent(const Database& bdd, const QString& genre,
                                     const QString& caisse, qint64 avant) {
-    QSqlQuery q(bdd.connexion());
-    const Resultat<bool> l = premiereLigne(
-        q,
+    const Resultat<std::optional<qint64>> l = premiereLigne(
+        bdd,
         QStringLiteral("SELECT Texte FROM CLOTURES WHERE Genre = ? AND ") + chaineCaisseSql() +
-            QStringLiteral(" = ? "
-                           "AND Numero < ? ORDER BY Numero DESC LIMIT 1"),
-        {genre, caisse, avant});
+            QStringLiteral(" = ? AND Numero < ? ORDER BY Numero DESC LIMIT 1"),
+        {genre, caisse, avant}, [](const QSqlQuery& q) {
+            return textefiscal::champ(q.value(0).toString().toUtf8(), "EVENEMENTS").toLongLong();
+        });
     if (!l)
         return l.echec();
-    return *l ? textefiscal::champ(q.value(0).toString().toUtf8(), "EVENEMENTS").toLongLong() : 0;
+    return l->value_or(0);
 }
 
 // The duplicates printed of till `caisse`'s tickets among the events after n° `depuis` up to
@@ -45,32 +35,27 @@ Resultat<qint64> evenementPrecedent(const Database& bdd, const QString& genre,
 // was before tills were numbered.
 Resultat<qint64> duplicatas(const Database& bdd, const QString& caisse, qint64 depuis,
                             qint64 jusqua) {
-    QSqlQuery q(bdd.connexion());
-    q.setForwardOnly(true);
-    if (Resultat<> r = executer(q,
-                                QStringLiteral("SELECT Detail FROM EVENEMENTS WHERE Genre = ? AND "
-                                               "Numero > ? AND Numero <= ?"),
-                                {evenements::duplicata(), depuis, jusqua});
+    QList<qint64> tickets;
+    if (Resultat<> r = parcourir(bdd,
+                                 QStringLiteral("SELECT Detail FROM EVENEMENTS WHERE Genre = ? AND "
+                                                "Numero > ? AND Numero <= ?"),
+                                 {evenements::duplicata(), depuis, jusqua},
+                                 [&](const QSqlQuery& q) {
+                                     tickets
+                                         << historique::ticketDuDuplicata(q.value(0).toString());
+                                 });
         !r)
         return r.echec();
-    QList<qint64> tickets;
-    while (q.next())
-        tickets << historique::ticketDuDuplicata(q.value(0).toString());
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
-    q.finish();
     qint64 n = 0;
     for (const qint64 ticket : tickets) {
-        const Resultat<bool> l = premiereLigne(q,
-                                               QStringLiteral("SELECT ") + chaineCaisseSql() +
-                                                   QStringLiteral(" FROM TICKETS WHERE "
-                                                                  "NumeroTicket = ?"),
-                                               {ticket});
-        if (!l)
-            return l.echec();
-        const QString de = *l ? q.value(0).toString() : premiereCaisse();
-        q.finish();
-        if (de == caisse)
+        const Resultat<std::optional<QString>> de =
+            premiereLigne(bdd,
+                          QStringLiteral("SELECT ") + chaineCaisseSql() +
+                              QStringLiteral(" FROM TICKETS WHERE NumeroTicket = ?"),
+                          {ticket}, [](const QSqlQuery& q) { return q.value(0).toString(); });
+        if (!de)
+            return de.echec();
+        if (de->value_or(premiereCaisse()) == caisse)
             ++n;
     }
     return n;
@@ -80,19 +65,17 @@ Resultat<qint64> duplicatas(const Database& bdd, const QString& caisse, qint64 d
 
 Resultat<Report> reportAvant(const Database& bdd, const QString& caisse, qint64 dernier,
                              qint64 avant) {
-    QSqlQuery q(bdd.connexion());
-    const Resultat<bool> l = premiereLigne(
-        q,
+    const Resultat<std::optional<Report>> l = premiereLigne(
+        bdd,
         QStringLiteral("SELECT Dernier, GrandTotal FROM CLOTURES WHERE Numero < ? AND ") +
             chaineCaisseSql() +
-            QStringLiteral(" = ? AND Dernier <= ? ORDER BY Dernier DESC, "
-                           "Numero DESC LIMIT 1"),
-        {avant, caisse, dernier});
+            QStringLiteral(" = ? AND Dernier <= ? ORDER BY Dernier DESC, Numero DESC LIMIT 1"),
+        {avant, caisse, dernier}, [](const QSqlQuery& q) {
+            return Report{q.value(0).toLongLong(), Montant::depuisVariant(q.value(1))};
+        });
     if (!l)
         return l.echec();
-    if (!*l)
-        return Report();
-    return Report{q.value(0).toLongLong(), Montant::depuisVariant(q.value(1))};
+    return l->value_or(Report());
 }
 
 Resultat<> calculer(const Database& bdd, textefiscal::Cloture& c, const TotauxPeriode& t,
@@ -123,23 +106,13 @@ Resultat<> calculer(const Database& bdd, textefiscal::Cloture& c, const TotauxPe
     c.duplicatas = *imprimes;
 
     // Added in exact amounts, not in the database's floating point.
-    QSqlQuery q(bdd.connexion());
-    q.setForwardOnly(true);
-    if (Resultat<> r = executer(q,
-                                QStringLiteral("SELECT TotalTTC FROM TICKETS WHERE Signature IS "
-                                               "NOT NULL AND ") +
-                                    chaineCaisseSql() +
-                                    QStringLiteral(" = ? AND "
-                                                   "Chainage > ? AND Chainage <= ?"),
-                                {c.caisse, report.dernier, c.dernier});
-        !r)
-        return r;
     c.grandTotal = report.grandTotal;
-    while (q.next())
-        c.grandTotal += Montant::depuisVariant(q.value(0));
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
-    return {};
+    return parcourir(
+        bdd,
+        QStringLiteral("SELECT TotalTTC FROM TICKETS WHERE Signature IS NOT NULL AND ") +
+            chaineCaisseSql() + QStringLiteral(" = ? AND Chainage > ? AND Chainage <= ?"),
+        {c.caisse, report.dernier, c.dernier},
+        [&](const QSqlQuery& q) { c.grandTotal += Montant::depuisVariant(q.value(0)); });
 }
 
 } // namespace clotures

@@ -6,17 +6,12 @@
 #include "journals/totauxperiode.h"
 
 #include <QString>
-#include <QVariantList>
 
 class Database;
-class QSqlQuery;
 
 // The figures of a closure (Z) from the tickets it covers: the one reckoning of the closing,
 // which makes them, and of the check, which makes them again from what is stored.
 namespace clotures {
-
-// The first row of a query, or nothing.
-Resultat<bool> premiereLigne(QSqlQuery& q, const QString& sql, const QVariantList& valeurs);
 
 // The grand total up to a place of a till's chain, known from an earlier closure.
 struct Report {

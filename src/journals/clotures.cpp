@@ -2,6 +2,7 @@
 
 #include "database/chainecaisse.h"
 #include "database/database.h"
+#include "database/lecture.h"
 #include "fiscal/clefiscale.h"
 #include "fiscal/evenements.h"
 #include "journals/chiffrescloture.h"
@@ -35,28 +36,22 @@ struct Stockee {
 };
 Resultat<std::optional<Stockee>> derniere(const Database& bdd, const QString& genre,
                                           const QString& caisse) {
-    QSqlQuery q(bdd.connexion());
-    const Resultat<bool> l = premiereLigne(
-        q,
+    return premiereLigne(
+        bdd,
         QStringLiteral("SELECT Numero, Premier, Dernier, Debut, Fin, Texte, Signature FROM "
                        "CLOTURES WHERE (? OR Genre = ?) AND (? OR ") +
-            chaineCaisseSql() +
-            QStringLiteral(" = ?) "
-                           "ORDER BY Numero DESC LIMIT 1"),
-        {genre.isEmpty(), genre, caisse.isEmpty(), caisse});
-    if (!l)
-        return l.echec();
-    if (!*l)
-        return std::optional<Stockee>();
-    Stockee s;
-    s.numero = q.value(0).toLongLong();
-    s.premier = q.value(1).toLongLong();
-    s.dernier = q.value(2).toLongLong();
-    s.debut = QDate::fromString(q.value(3).toString(), Qt::ISODate);
-    s.fin = QDate::fromString(q.value(4).toString(), Qt::ISODate);
-    s.texte = q.value(5).toString().toUtf8();
-    s.signature = q.value(6).toString().toLatin1();
-    return std::optional<Stockee>(s);
+            chaineCaisseSql() + QStringLiteral(" = ?) ORDER BY Numero DESC LIMIT 1"),
+        {genre.isEmpty(), genre, caisse.isEmpty(), caisse}, [](const QSqlQuery& q) {
+            Stockee s;
+            s.numero = q.value(0).toLongLong();
+            s.premier = q.value(1).toLongLong();
+            s.dernier = q.value(2).toLongLong();
+            s.debut = QDate::fromString(q.value(3).toString(), Qt::ISODate);
+            s.fin = QDate::fromString(q.value(4).toString(), Qt::ISODate);
+            s.texte = q.value(5).toString().toUtf8();
+            s.signature = q.value(6).toString().toLatin1();
+            return s;
+        });
 }
 
 // Whether closure `c` is made already: the last closure of its kind, `derniere`, covers part of
@@ -101,12 +96,12 @@ Resultat<Cloture> enregistrer(const Database& bdd, const CleFiscale& cle, Clotur
     const QString date = maintenant.toString(kFormatDate);
     c.quand = textefiscal::dateStockee(date);
     if (c.genre == jour()) {
-        QSqlQuery q(bdd.connexion());
-        const Resultat<bool> l =
-            premiereLigne(q, QStringLiteral("SELECT coalesce(max(Numero), 0) FROM EVENEMENTS"), {});
+        const Resultat<std::optional<qint64>> l =
+            premiereLigne(bdd, QStringLiteral("SELECT coalesce(max(Numero), 0) FROM EVENEMENTS"),
+                          {}, [](const QSqlQuery& q) { return q.value(0).toLongLong(); });
         if (!l)
             return l.echec();
-        c.dernierEvenement = q.value(0).toLongLong();
+        c.dernierEvenement = l->value_or(0);
     }
     // Each closure takes the grand total on from the last one before its end.
     const Resultat<Report> report = reportAvant(bdd, c.caisse, c.dernier, c.numero);
@@ -152,28 +147,23 @@ struct Journee {
 };
 Resultat<QList<Journee>> journeesOuvertes(const Database& bdd, const QString& caisse,
                                           qint64 apres) {
-    QSqlQuery q(bdd.connexion());
-    q.setForwardOnly(true);
-    if (Resultat<> r = executer(q,
-                                QStringLiteral("SELECT Chainage, substr(Date, 1, 10) FROM "
-                                               "TICKETS WHERE Signature IS NOT NULL AND ") +
-                                    chaineCaisseSql() +
-                                    QStringLiteral(" = ? AND Chainage > ? "
-                                                   "ORDER BY Chainage"),
-                                {caisse, apres});
+    QList<Journee> journees;
+    if (Resultat<> r = parcourir(
+            bdd,
+            QStringLiteral("SELECT Chainage, substr(Date, 1, 10) FROM TICKETS WHERE Signature IS "
+                           "NOT NULL AND ") +
+                chaineCaisseSql() + QStringLiteral(" = ? AND Chainage > ? ORDER BY Chainage"),
+            {caisse, apres},
+            [&](const QSqlQuery& q) {
+                const qint64 place = q.value(0).toLongLong();
+                const QDate jour = QDate::fromString(q.value(1).toString(), Qt::ISODate);
+                if (journees.isEmpty() || journees.last().jour != jour)
+                    journees << Journee{jour, place, place};
+                else
+                    journees.last().dernier = place;
+            });
         !r)
         return r.echec();
-    QList<Journee> journees;
-    while (q.next()) {
-        const qint64 place = q.value(0).toLongLong();
-        const QDate jour = QDate::fromString(q.value(1).toString(), Qt::ISODate);
-        if (journees.isEmpty() || journees.last().jour != jour)
-            journees << Journee{jour, place, place};
-        else
-            journees.last().dernier = place;
-    }
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
     return journees;
 }
 
@@ -235,42 +225,37 @@ Resultat<QList<Cloture>> clorePeriodes(const Database& bdd, const CleFiscale& cl
         return precedente.echec();
     const int close = *precedente ? periode((*precedente)->fin) : 0;
     const int courante = periode(maintenant.date());
-    QSqlQuery q(bdd.connexion());
-    q.setForwardOnly(true);
-    if (Resultat<> r =
-            executer(q,
-                     QStringLiteral("SELECT Premier, Dernier, Debut, Fin, Texte FROM "
-                                    "CLOTURES WHERE Genre = ? AND coalesce(ChaineCaisse, "
-                                    "'1') = ? ORDER BY Numero"),
-                     {jour(), caisse});
-        !r)
-        return r.echec();
     QList<Cloture> dues;
     QList<int> periodes;
-    while (q.next()) {
-        const QDate debut = QDate::fromString(q.value(2).toString(), Qt::ISODate);
-        const QDate fin = QDate::fromString(q.value(3).toString(), Qt::ISODate);
-        const int p = periode(fin);
-        if (p <= close || p >= courante)
-            continue;
-        const qint64 evenement =
-            textefiscal::champ(q.value(4).toString().toUtf8(), "EVENEMENTS").toLongLong();
-        if (periodes.isEmpty() || periodes.last() != p) {
-            Cloture c;
-            c.caisse = caisse;
-            c.genre = genre;
-            c.premier = q.value(0).toLongLong();
-            c.debut = debut;
-            dues << c;
-            periodes << p;
-        }
-        dues.last().dernier = q.value(1).toLongLong();
-        dues.last().fin = fin;
-        dues.last().dernierEvenement = evenement;
-    }
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
-    q.finish();
+    if (Resultat<> r = parcourir(
+            bdd,
+            QStringLiteral("SELECT Premier, Dernier, Debut, Fin, Texte FROM CLOTURES WHERE Genre = "
+                           "? AND ") +
+                chaineCaisseSql() + QStringLiteral(" = ? ORDER BY Numero"),
+            {jour(), caisse},
+            [&](const QSqlQuery& q) {
+                const QDate debut = QDate::fromString(q.value(2).toString(), Qt::ISODate);
+                const QDate fin = QDate::fromString(q.value(3).toString(), Qt::ISODate);
+                const int p = periode(fin);
+                if (p <= close || p >= courante)
+                    return;
+                const qint64 evenement =
+                    textefiscal::champ(q.value(4).toString().toUtf8(), "EVENEMENTS").toLongLong();
+                if (periodes.isEmpty() || periodes.last() != p) {
+                    Cloture c;
+                    c.caisse = caisse;
+                    c.genre = genre;
+                    c.premier = q.value(0).toLongLong();
+                    c.debut = debut;
+                    dues << c;
+                    periodes << p;
+                }
+                dues.last().dernier = q.value(1).toLongLong();
+                dues.last().fin = fin;
+                dues.last().dernierEvenement = evenement;
+            });
+        !r)
+        return r.echec();
     QList<Cloture> faites;
     for (const Cloture& c : dues) {
         const Resultat<Cloture> r = enregistrer(bdd, cle, c, maintenant);
@@ -335,15 +320,14 @@ Resultat<QStringList> caisses(const Database& bdd) {
                                    QStringLiteral(") FROM CLOTURES WHERE ") + chaineCaisseSql() +
                                    QStringLiteral(" > ?")}) {
         QString apres = QStringLiteral("");
-        QSqlQuery q(bdd.connexion());
         for (;;) {
-            const Resultat<bool> l = premiereLigne(q, sql, {apres});
+            const Resultat<std::optional<QVariant>> l =
+                premiereLigne(bdd, sql, {apres}, [](const QSqlQuery& q) { return q.value(0); });
             if (!l)
                 return l.echec();
-            if (!*l || q.value(0).isNull())
+            if (!*l || (*l)->isNull())
                 break;
-            apres = q.value(0).toString();
-            q.finish();
+            apres = (*l)->toString();
             if (!tills.contains(apres))
                 tills << apres;
         }
@@ -364,29 +348,24 @@ QString detailCloture(const Cloture& c) {
 
 Resultat<QList<PartCaisse>> totalBoutique(const Database& bdd, const QString& genre,
                                           const QDate& debut, const QDate& fin) {
-    QSqlQuery q(bdd.connexion());
-    q.setForwardOnly(true);
-    if (Resultat<> r =
-            executer(q,
-                     QStringLiteral("SELECT ") + chaineCaisseSql() +
-                         QStringLiteral(", Tickets, TotalTTC "
-                                        "FROM CLOTURES WHERE Genre = ? AND Debut = ? AND "
-                                        "Fin = ? ORDER BY Numero"),
-                     {genre, debut.toString(Qt::ISODate), fin.toString(Qt::ISODate)});
+    QList<PartCaisse> parts;
+    if (Resultat<> r = parcourir(
+            bdd,
+            QStringLiteral("SELECT ") + chaineCaisseSql() +
+                QStringLiteral(", Tickets, TotalTTC FROM CLOTURES WHERE Genre = ? AND Debut = ? "
+                               "AND Fin = ? ORDER BY Numero"),
+            {genre, debut.toString(Qt::ISODate), fin.toString(Qt::ISODate)},
+            [&](const QSqlQuery& q) {
+                const QString caisse = q.value(0).toString();
+                auto part = std::find_if(parts.begin(), parts.end(),
+                                         [&](const PartCaisse& p) { return p.caisse == caisse; });
+                if (part == parts.end())
+                    part = parts.insert(parts.end(), PartCaisse{caisse, 0, Montant()});
+                part->tickets += q.value(1).toLongLong();
+                part->totalTtc += Montant::depuisVariant(q.value(2));
+            });
         !r)
         return r.echec();
-    QList<PartCaisse> parts;
-    while (q.next()) {
-        const QString caisse = q.value(0).toString();
-        auto part = std::find_if(parts.begin(), parts.end(),
-                                 [&](const PartCaisse& p) { return p.caisse == caisse; });
-        if (part == parts.end())
-            part = parts.insert(parts.end(), PartCaisse{caisse, 0, Montant()});
-        part->tickets += q.value(1).toLongLong();
-        part->totalTtc += Montant::depuisVariant(q.value(2));
-    }
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
     std::sort(parts.begin(), parts.end(), [](const PartCaisse& a, const PartCaisse& b) {
         return avantCaisse(a.caisse, b.caisse);
     });
@@ -394,14 +373,14 @@ Resultat<QList<PartCaisse>> totalBoutique(const Database& bdd, const QString& ge
 }
 
 Resultat<QByteArray> signature(const Database& bdd, qint64 numero) {
-    QSqlQuery q(bdd.connexion());
-    const Resultat<bool> l = premiereLigne(
-        q, QStringLiteral("SELECT Signature FROM CLOTURES WHERE Numero = ?"), {numero});
+    const Resultat<std::optional<QByteArray>> l = premiereLigne(
+        bdd, QStringLiteral("SELECT Signature FROM CLOTURES WHERE Numero = ?"), {numero},
+        [](const QSqlQuery& q) { return q.value(0).toString().toLatin1(); });
     if (!l)
         return l.echec();
     if (!*l)
         return echec(QStringLiteral("la clôture n° %1 n'existe pas").arg(numero));
-    return q.value(0).toString().toLatin1();
+    return **l;
 }
 
 } // namespace clotures

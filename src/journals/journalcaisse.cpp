@@ -3,6 +3,7 @@
 #include "common/formats.h"
 #include "database/chainecaisse.h"
 #include "database/database.h"
+#include "database/lecture.h"
 #include "printing/surface.h"
 #include "register/tickets.h"
 
@@ -58,23 +59,16 @@ void imprimerLigne(Surface& s, const LigneTicket& l) {
 Resultat<QList<qint64>> ticketsDuJour(const Database& bdd, const QDate& jour,
                                       const QString& caisse) {
     // Dates are stored as "yyyy-mm-dd hh:nn:ss": the day is a range of that text.
-    QSqlQuery q(bdd.connexion());
-    q.setForwardOnly(true);
-    if (Resultat<> r =
-            executer(q,
-                     QStringLiteral("SELECT NumeroTicket FROM TICKETS WHERE TicketClos "
-                                    "<> 0 AND Date >= ? AND Date < ? AND ") +
-                         caisseTicketSql() +
-                         QStringLiteral(" "
-                                        "= ? ORDER BY NumeroTicket"),
-                     {jour.toString(Qt::ISODate), jour.addDays(1).toString(Qt::ISODate), caisse});
+    QList<qint64> numeros;
+    if (Resultat<> r = parcourir(
+            bdd,
+            QStringLiteral("SELECT NumeroTicket FROM TICKETS WHERE TicketClos <> 0 AND Date >= ? "
+                           "AND Date < ? AND ") +
+                caisseTicketSql() + QStringLiteral(" = ? ORDER BY NumeroTicket"),
+            {jour.toString(Qt::ISODate), jour.addDays(1).toString(Qt::ISODate), caisse},
+            [&](const QSqlQuery& q) { numeros << q.value(0).toLongLong(); });
         !r)
         return r.echec();
-    QList<qint64> numeros;
-    while (q.next())
-        numeros << q.value(0).toLongLong();
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
     return numeros;
 }
 

@@ -1,6 +1,7 @@
 #include "journals/recalculcloture.h"
 
 #include "database/database.h"
+#include "database/lecture.h"
 #include "journals/chiffrescloture.h"
 #include "journals/clotures.h"
 
@@ -38,46 +39,57 @@ std::optional<TotauxPeriode> Recalcul::desJours(const QString& caisse, qint64 pr
 
 Resultat<QByteArray> Recalcul::texteAttendu(qint64 numero) {
     const Database& bdd = bdd_;
-    QSqlQuery q(bdd.connexion());
-    const Resultat<bool> l = premiereLigne(
-        q,
+    // The closure as stored, and the columns that must agree with what it covers.
+    struct Stockee {
+        textefiscal::Cloture c;
+        qint64 tickets = 0;
+        Montant totalTtc;
+        Montant grandTotal;
+        QByteArray texte;
+    };
+    const Resultat<std::optional<Stockee>> l = premiereLigne(
+        bdd,
         QStringLiteral("SELECT Genre, Premier, Dernier, Date, Debut, Fin, Tickets, TotalTTC, "
                        "GrandTotal, Texte, ChaineCaisse FROM CLOTURES WHERE Numero = ?"),
-        {numero});
+        {numero}, [numero](const QSqlQuery& q) {
+            Stockee s;
+            s.c.numero = numero;
+            s.c.genre = q.value(0).toString();
+            s.c.premier = q.value(1).toLongLong();
+            s.c.dernier = q.value(2).toLongLong();
+            s.c.quand = textefiscal::dateStockee(q.value(3).toString());
+            s.c.debut = QDate::fromString(q.value(4).toString(), Qt::ISODate);
+            s.c.fin = QDate::fromString(q.value(5).toString(), Qt::ISODate);
+            s.tickets = q.value(6).toLongLong();
+            s.totalTtc = Montant::depuisVariant(q.value(7));
+            s.grandTotal = Montant::depuisVariant(q.value(8));
+            s.texte = q.value(9).toString().toUtf8();
+            s.c.dernierEvenement = textefiscal::champ(s.texte, "EVENEMENTS").toLongLong();
+            s.c.caisse = textefiscal::caisseStockee(q.value(10));
+            return s;
+        });
     if (!l)
         return l.echec();
     if (!*l)
         return echec(QStringLiteral("la clôture n° %1 n'existe pas").arg(numero));
-    textefiscal::Cloture c;
-    c.numero = numero;
-    c.genre = q.value(0).toString();
-    c.premier = q.value(1).toLongLong();
-    c.dernier = q.value(2).toLongLong();
-    c.quand = textefiscal::dateStockee(q.value(3).toString());
-    c.debut = QDate::fromString(q.value(4).toString(), Qt::ISODate);
-    c.fin = QDate::fromString(q.value(5).toString(), Qt::ISODate);
-    const qint64 tickets = q.value(6).toLongLong();
-    const Montant totalTtc = Montant::depuisVariant(q.value(7));
-    const Montant grandTotal = Montant::depuisVariant(q.value(8));
-    const QByteArray texte = q.value(9).toString().toUtf8();
-    c.dernierEvenement = textefiscal::champ(texte, "EVENEMENTS").toLongLong();
-    c.caisse = textefiscal::caisseStockee(q.value(10));
-    q.finish();
+    textefiscal::Cloture c = (*l)->c;
+    const qint64 tickets = (*l)->tickets;
+    const Montant totalTtc = (*l)->totalTtc;
+    const Montant grandTotal = (*l)->grandTotal;
     // Made again by the rule it was signed under: a text without version is of the first.
-    const Resultat<int> version = textefiscal::versionCloture(texte);
+    const Resultat<int> version = textefiscal::versionCloture((*l)->texte);
     if (!version)
         return echec(
             QStringLiteral("la clôture n° %1 est d'une %2").arg(numero).arg(version.raison()));
     c.version = *version;
-    const Resultat<bool> p = premiereLigne(
-        q,
+    const Resultat<std::optional<QByteArray>> p = premiereLigne(
+        bdd,
         QStringLiteral("SELECT Signature FROM CLOTURES WHERE Numero < ? ORDER BY Numero DESC "
                        "LIMIT 1"),
-        {numero});
+        {numero}, [](const QSqlQuery& q) { return q.value(0).toString().toLatin1(); });
     if (!p)
         return p.echec();
-    c.precedente = *p ? q.value(0).toString().toLatin1() : textefiscal::premiereSignature();
-    q.finish();
+    c.precedente = p->value_or(textefiscal::premiereSignature());
     // The grand total goes on from the closest earlier closure, as when it was made: the
     // verifier checks the closures in their order, so that one's total is already checked
     // (adding every ticket from the first one again made a year of closures take minutes).

@@ -5,6 +5,7 @@
 #include "common/quantite.h"
 #include "database/chainecaisse.h"
 #include "database/database.h"
+#include "database/lecture.h"
 #include "register/motscaisse.h"
 #include "register/tickets.h"
 
@@ -13,27 +14,9 @@
 #include <QVariant>
 
 namespace {
-// A discount line: its word, and for a percentage the rate after it ("REMISE sur ARTICLE 10 %").
-bool estRemise(const QString& code) {
-    return code == mots::prixRemise() || code == mots::remiseExceptionnelle() ||
-           code == mots::remise() || code.startsWith(mots::remiseSurArticle() + u' ') ||
-           code.startsWith(mots::remiseSurSousTotal() + u' ');
-}
-
 // The totals of the closed tickets that `condition` keeps (on TICKETS T), with its values.
 Resultat<TotauxPeriode> totaux(const Database& bdd, const QString& condition,
                                const QVariantList& valeurs) {
-    QSqlQuery q(bdd.connexion());
-    q.setForwardOnly(true);
-    if (Resultat<> r = executer(
-            q,
-            QStringLiteral("SELECT V.NumeroTicket, V.CodeArticle, V.PrixVenteTTC, V.TVA, V.qt, "
-                           "V.TauxTVA, T.Genre, T.TotalTTC FROM TICKETS T JOIN VENTES V ON "
-                           "V.NumeroTicket = T.NumeroTicket WHERE T.TicketClos <> 0 AND ") +
-                condition + QStringLiteral(" ORDER BY V.NumeroTicket, V.Id"),
-            valeurs);
-        !r)
-        return r.echec();
     TotauxPeriode p;
     QList<LigneTicket> ticket;
     qint64 numero = 0;
@@ -43,43 +26,50 @@ Resultat<TotauxPeriode> totaux(const Database& bdd, const QString& condition,
             cumulerParTaux(p.parTaux, totauxParTaux(ticket));
         ticket.clear();
     };
-    while (q.next()) {
-        const qint64 n = q.value(0).toLongLong();
-        if (ticket.isEmpty() || n != numero) {
-            finTicket();
-            numero = n;
-            ++p.tickets;
-            annulation =
-                textefiscal::genreStocke(q.value(6).toString()) == textefiscal::Genre::Annulation;
-            if (annulation) {
-                ++p.annulations;
-                p.annule += Montant::depuisVariant(q.value(7));
-            }
-        }
-        const LigneTicket l = ligneVente(q, 1);
-        if (l.estPrixee()) {
-            p.totalTtc += l.prix;
-            p.totalTva += l.tva;
-            // A cancelling ticket gives back its sale's articles: they are its cancellation,
-            // no return.
-            if (estRemise(l.codeArticle))
-                p.remises += l.prix;
-            else if (l.qt < Quantite() && annulation)
-                p.retoursAnnules += l.prix;
-            else if (l.qt < Quantite()) {
-                p.retours += l.prix;
-                ++p.lignesRetournees;
-            }
-        } else if (l.codeArticle == mots::rendu()) {
-            p.rendu += l.prix;
-        } else if (mots::paiements().contains(l.codeArticle)) {
-            p.payes[l.codeArticle] += -l.prix;
-        }
-        ticket << l;
-    }
-    // A row that cannot be read would leave the closure short without a word.
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
+    // (a row that cannot be read would leave the closure short without a word)
+    if (Resultat<> r = parcourir(
+            bdd,
+            QStringLiteral("SELECT V.NumeroTicket, V.CodeArticle, V.PrixVenteTTC, V.TVA, V.qt, "
+                           "V.TauxTVA, T.Genre, T.TotalTTC FROM TICKETS T JOIN VENTES V ON "
+                           "V.NumeroTicket = T.NumeroTicket WHERE T.TicketClos <> 0 AND ") +
+                condition + QStringLiteral(" ORDER BY V.NumeroTicket, V.Id"),
+            valeurs,
+            [&](const QSqlQuery& q) {
+                const qint64 n = q.value(0).toLongLong();
+                if (ticket.isEmpty() || n != numero) {
+                    finTicket();
+                    numero = n;
+                    ++p.tickets;
+                    annulation = textefiscal::genreStocke(q.value(6).toString()) ==
+                                 textefiscal::Genre::Annulation;
+                    if (annulation) {
+                        ++p.annulations;
+                        p.annule += Montant::depuisVariant(q.value(7));
+                    }
+                }
+                const LigneTicket l = ligneVente(q, 1);
+                if (l.estPrixee()) {
+                    p.totalTtc += l.prix;
+                    p.totalTva += l.tva;
+                    // A cancelling ticket gives back its sale's articles: they are its
+                    // cancellation, no return.
+                    if (mots::estRemise(l.codeArticle))
+                        p.remises += l.prix;
+                    else if (l.qt < Quantite() && annulation)
+                        p.retoursAnnules += l.prix;
+                    else if (l.qt < Quantite()) {
+                        p.retours += l.prix;
+                        ++p.lignesRetournees;
+                    }
+                } else if (l.codeArticle == mots::rendu()) {
+                    p.rendu += l.prix;
+                } else if (mots::paiements().contains(l.codeArticle)) {
+                    p.payes[l.codeArticle] += -l.prix;
+                }
+                ticket << l;
+            });
+        !r)
+        return r.echec();
     finTicket();
     return p;
 }

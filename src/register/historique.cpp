@@ -3,6 +3,7 @@
 #include "catalogue/lecturesaisie.h"
 #include "common/formats.h"
 #include "database/database.h"
+#include "database/lecture.h"
 #include "fiscal/evenements.h"
 #include "register/signatureticket.h"
 #include "register/tickets.h"
@@ -82,10 +83,8 @@ Resultat<QList<TicketTrouve>> chercher(const Database& bdd, const QString& texte
         !r)
         return r.echec();
     QList<TicketTrouve> liste;
-    while (q.next())
-        liste << trouve(q);
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
+    if (Resultat<> r = parcourir(q, [&](const QSqlQuery& l) { liste << trouve(l); }); !r)
+        return r.echec();
     return liste;
 }
 

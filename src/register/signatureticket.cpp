@@ -4,6 +4,7 @@
 #include "common/journalisation.h"
 #include "database/chainecaisse.h"
 #include "database/database.h"
+#include "database/lecture.h"
 #include "fiscal/clefiscale.h"
 #include "fiscal/evenements.h"
 #include "register/tickets.h"
@@ -109,17 +110,13 @@ Resultat<qint64> sceller(const Database& bdd, const CleFiscale& cle) {
         return t.debut().echec();
     if (Resultat<> r = bdd.reserverRegistres(); !r)
         return r.echec();
-    {
-        QSqlQuery q(bdd.connexion());
-        if (Resultat<> r = executer(q, QStringLiteral("SELECT 1 FROM TICKETS WHERE Chainage IS NOT "
-                                                      "NULL LIMIT 1"));
-            !r)
-            return r.echec();
-        if (q.next())
-            return qint64(0);
-        if (q.lastError().isValid())
-            return echec(raisonSql(q.lastError()));
-    }
+    const Resultat<std::optional<bool>> signe = premiereLigne(
+        bdd, QStringLiteral("SELECT 1 FROM TICKETS WHERE Chainage IS NOT NULL LIMIT 1"), {},
+        [](const QSqlQuery&) { return true; });
+    if (!signe)
+        return signe.echec();
+    if (*signe)
+        return qint64(0);
     // The tickets first, then their lines in one pass: the rows are signed after both reads.
     struct ASceller {
         qint64 numero;
@@ -128,48 +125,37 @@ Resultat<qint64> sceller(const Database& bdd, const CleFiscale& cle) {
         textefiscal::Genre genre;
     };
     QList<ASceller> aSceller;
-    {
-        QSqlQuery q(bdd.connexion());
-        q.setForwardOnly(true);
-        if (Resultat<> r =
-                executer(q, QStringLiteral("SELECT NumeroTicket, Date, TotalTTC, Genre FROM "
-                                           "TICKETS WHERE TicketClos <> 0 AND Signature IS "
-                                           "NULL ORDER BY NumeroTicket"));
-            !r)
-            return r.echec();
-        while (q.next())
-            aSceller << ASceller{q.value(0).toLongLong(), q.value(1).toString(),
-                                 Montant::depuisVariant(q.value(2)),
-                                 textefiscal::genreStocke(q.value(3).toString())};
-        if (q.lastError().isValid())
-            return echec(raisonSql(q.lastError()));
-    }
-    QSqlQuery lignes(bdd.connexion());
-    lignes.setForwardOnly(true);
     if (Resultat<> r =
-            executer(lignes, QStringLiteral("SELECT V.NumeroTicket, V.CodeArticle, "
-                                            "V.PrixVenteTTC, V.TVA, V.qt, V.TauxTVA FROM "
-                                            "VENTES V JOIN TICKETS T ON T.NumeroTicket = "
-                                            "V.NumeroTicket WHERE T.TicketClos <> 0 AND "
-                                            "T.Signature IS NULL ORDER BY V.NumeroTicket, "
-                                            "V.Id"));
+            parcourir(bdd,
+                      QStringLiteral("SELECT NumeroTicket, Date, TotalTTC, Genre FROM "
+                                     "TICKETS WHERE TicketClos <> 0 AND Signature IS "
+                                     "NULL ORDER BY NumeroTicket"),
+                      {},
+                      [&](const QSqlQuery& q) {
+                          aSceller << ASceller{q.value(0).toLongLong(), q.value(1).toString(),
+                                               Montant::depuisVariant(q.value(2)),
+                                               textefiscal::genreStocke(q.value(3).toString())};
+                      });
         !r)
         return r.echec();
     QList<QList<LigneTicket>> lignesDe(aSceller.size());
     qsizetype i = 0;
-    while (lignes.next()) {
-        const qint64 numero = lignes.value(0).toLongLong();
-        while (i < aSceller.size() && aSceller[i].numero < numero)
-            ++i;
-        if (i == aSceller.size())
-            break;
-        if (aSceller[i].numero != numero)
-            continue;
-        lignesDe[i] << ligneVente(lignes, 1);
-    }
-    if (lignes.lastError().isValid())
-        return echec(raisonSql(lignes.lastError()));
-    lignes.finish();
+    if (Resultat<> r = parcourir(
+            bdd,
+            QStringLiteral("SELECT V.NumeroTicket, V.CodeArticle, V.PrixVenteTTC, V.TVA, V.qt, "
+                           "V.TauxTVA FROM VENTES V JOIN TICKETS T ON T.NumeroTicket = "
+                           "V.NumeroTicket WHERE T.TicketClos <> 0 AND T.Signature IS NULL ORDER "
+                           "BY V.NumeroTicket, V.Id"),
+            {},
+            [&](const QSqlQuery& lignes) {
+                const qint64 numero = lignes.value(0).toLongLong();
+                while (i < aSceller.size() && aSceller[i].numero < numero)
+                    ++i;
+                if (i < aSceller.size() && aSceller[i].numero == numero)
+                    lignesDe[i] << ligneVente(lignes, 1);
+            });
+        !r)
+        return r.echec();
     qint64 scelles = 0;
     // They were closed before any till had a chain of its own: the first till's chain holds them.
     Maillon maillon;

@@ -4,6 +4,7 @@
 #include "common/journalisation.h"
 #include "database/chainecaisse.h"
 #include "database/database.h"
+#include "database/lecture.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -68,28 +69,28 @@ Resultat<QList<LigneTicket>> Tickets::lignes(qint64 numero, qint64 apres) const 
                               "WHERE V.NumeroTicket = ? AND V.Id > ? ORDER BY V.Id"));
     if (Resultat<> r = p.executer({numero, apres}); !r)
         return r.echec();
-    QSqlQuery& q = p.requete();
     QList<LigneTicket> resultat;
-    while (q.next()) {
-        LigneTicket l;
-        l.id = q.value(0).toLongLong();
-        l.codeArticle = q.value(1).toString();
-        l.prix = Montant::depuisVariant(q.value(2));
-        l.tva = Montant::depuisVariant(q.value(3));
-        l.qt = Quantite::depuisVariant(q.value(4));
-        l.libelle = q.value(5);
-        l.taille = q.value(6);
-        l.couleur = q.value(7);
-        if (const QVariant taux = q.value(8); !taux.isNull())
-            l.taux = taux.toDouble();
-        if (const QVariant prix = q.value(9); !prix.isNull())
-            l.prixArticle = Montant::depuisVariant(prix);
-        l.remisee = q.value(10).toLongLong();
-        resultat.append(l);
-    }
     // A row that cannot be read ends the walk: the lines would be incomplete.
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
+    if (Resultat<> r = parcourir(p.requete(),
+                                 [&](const QSqlQuery& q) {
+                                     LigneTicket l;
+                                     l.id = q.value(0).toLongLong();
+                                     l.codeArticle = q.value(1).toString();
+                                     l.prix = Montant::depuisVariant(q.value(2));
+                                     l.tva = Montant::depuisVariant(q.value(3));
+                                     l.qt = Quantite::depuisVariant(q.value(4));
+                                     l.libelle = q.value(5);
+                                     l.taille = q.value(6);
+                                     l.couleur = q.value(7);
+                                     if (const QVariant taux = q.value(8); !taux.isNull())
+                                         l.taux = taux.toDouble();
+                                     if (const QVariant prix = q.value(9); !prix.isNull())
+                                         l.prixArticle = Montant::depuisVariant(prix);
+                                     l.remisee = q.value(10).toLongLong();
+                                     resultat.append(l);
+                                 });
+        !r)
+        return r.echec();
     return resultat;
 }
 

@@ -3,6 +3,7 @@
 #include "common/formats.h"
 #include "database/chainecaisse.h"
 #include "database/database.h"
+#include "database/lecture.h"
 #include "register/signatureticket.h"
 #include "register/tickets.h"
 
@@ -21,23 +22,19 @@ struct Entete {
 // (the first seller when the row names none).
 Resultat<QList<Entete>> ouverts(const Database& bdd, const QString& caisse,
                                 std::optional<qint64> seul = std::nullopt) {
-    QSqlQuery q(bdd.connexion());
-    q.setForwardOnly(true);
-    if (Resultat<> r =
-            executer(q,
-                     QStringLiteral("SELECT NumeroTicket, coalesce(vendeur, '1') FROM TICKETS "
-                                    "WHERE TicketClos = 0 AND ") +
-                         caisseTicketSql() +
-                         QStringLiteral(" = ? AND (? "
-                                        "OR NumeroTicket = ?) ORDER BY NumeroTicket"),
-                     {caisse, !seul.has_value(), seul.value_or(0)});
+    QList<Entete> entetes;
+    if (Resultat<> r = parcourir(
+            bdd,
+            QStringLiteral("SELECT NumeroTicket, coalesce(vendeur, '1') FROM TICKETS WHERE "
+                           "TicketClos = 0 AND ") +
+                caisseTicketSql() +
+                QStringLiteral(" = ? AND (? OR NumeroTicket = ?) ORDER BY NumeroTicket"),
+            {caisse, !seul.has_value(), seul.value_or(0)},
+            [&](const QSqlQuery& q) {
+                entetes << Entete{q.value(0).toLongLong(), q.value(1).toString()};
+            });
         !r)
         return r.echec();
-    QList<Entete> entetes;
-    while (q.next())
-        entetes << Entete{q.value(0).toLongLong(), q.value(1).toString()};
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
     return entetes;
 }
 

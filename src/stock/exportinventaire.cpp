@@ -4,6 +4,7 @@
 #include "common/montant.h"
 #include "common/valeur.h"
 #include "database/database.h"
+#include "database/lecture.h"
 #include "platform/fichiers.h"
 
 #include <QDateTime>
@@ -164,34 +165,37 @@ Resultat<QStringList> lignes(const Database& bdd) {
 
     QStringList resultat{entete};
     Montant total;
-    while (q.next()) {
-        QString ligne;
-        ligne.reserve(256);
-        for (int i = 0; i < nbChamps; ++i) {
-            QString texte = texteValeur(q.value(i), genres[i]);
-            // Money keeps its decimal comma; elsewhere every comma becomes a point.
-            if (genres[i] != Genre::Monnaie && genres[i] != Genre::Simple)
-                texte.replace(u',', u'.');
-            ajouterChamp(ligne, texte);
-        }
-        // The row's stock value at purchase price; empty when either is missing.
-        QString valeur;
-        const QVariant stock = q.value(iStock), prix = q.value(iPrixAchat);
-        // (a server gives a Null amount typed as a number)
-        if (!stock.isNull() && !prix.isNull() && estNombre(stock) && estNombre(prix)) {
-            const Montant unitaire = Montant::depuisDouble(prix.toDouble());
-            const std::optional<Quantite> pieces = Quantite::depuisDouble(stock.toDouble());
-            if (pieces && std::fabs(unitaire.enDouble() * pieces->enDouble()) < Montant::maximum) {
-                const Montant m = unitaire.fois(*pieces);
-                total += m;
-                valeur = nombreCourt(m);
-            }
-        }
-        ajouterChamp(ligne, valeur);
-        resultat << ligne;
-    }
-    if (q.lastError().isValid())
-        return echec(raisonSql(q.lastError()));
+    if (Resultat<> r = parcourir(
+            q,
+            [&](const QSqlQuery& q) {
+                QString ligne;
+                ligne.reserve(256);
+                for (int i = 0; i < nbChamps; ++i) {
+                    QString texte = texteValeur(q.value(i), genres[i]);
+                    // Money keeps its decimal comma; elsewhere every comma becomes a point.
+                    if (genres[i] != Genre::Monnaie && genres[i] != Genre::Simple)
+                        texte.replace(u',', u'.');
+                    ajouterChamp(ligne, texte);
+                }
+                // The row's stock value at purchase price; empty when either is missing.
+                QString valeur;
+                const QVariant stock = q.value(iStock), prix = q.value(iPrixAchat);
+                // (a server gives a Null amount typed as a number)
+                if (!stock.isNull() && !prix.isNull() && estNombre(stock) && estNombre(prix)) {
+                    const Montant unitaire = Montant::depuisDouble(prix.toDouble());
+                    const std::optional<Quantite> pieces = Quantite::depuisDouble(stock.toDouble());
+                    if (pieces &&
+                        std::fabs(unitaire.enDouble() * pieces->enDouble()) < Montant::maximum) {
+                        const Montant m = unitaire.fois(*pieces);
+                        total += m;
+                        valeur = nombreCourt(m);
+                    }
+                }
+                ajouterChamp(ligne, valeur);
+                resultat << ligne;
+            });
+        !r)
+        return r.echec();
 
     const int derniere = int(resultat.size()); // the header is line 1
     resultat << QString();

@@ -5,6 +5,7 @@
 #include "common/ui/twips.h"
 #include "common/valeur.h"
 #include "database/database.h"
+#include "database/lecture.h"
 #include "frame/dialogues.h"
 #include "frame/services.h"
 
@@ -277,19 +278,11 @@ bool GenCodesTab::eventFilter(QObject* objet, QEvent* e) {
 }
 
 void GenCodesTab::chargerFournisseurs() {
-    QSqlQuery q(services_.bdd.connexion());
-    q.setForwardOnly(true);
-    // Without the names the box stays empty; the names can still be typed.
-    const Resultat<> r =
-        executer(q, QStringLiteral("SELECT fournisseur FROM ARTICLES GROUP BY fournisseur"));
-    consigner(r, QStringLiteral("noms des fournisseurs"));
-    if (!r)
-        return;
-    while (q.next())
-        fourn->addItem(sansNullTexte(q.value(0)));
-    if (q.lastError().isValid())
-        consigner(Resultat<>(echec(raisonSql(q.lastError()))),
-                  QStringLiteral("noms des fournisseurs"));
+    // Without the names the box stays empty (or holds those read); the names can still be typed.
+    consigner(parcourir(services_.bdd,
+                        QStringLiteral("SELECT fournisseur FROM ARTICLES GROUP BY fournisseur"), {},
+                        [this](const QSqlQuery& q) { fourn->addItem(sansNullTexte(q.value(0))); }),
+              QStringLiteral("noms des fournisseurs"));
     fourn->setEditText(QString());
 }
 
